@@ -1,0 +1,1 @@
+extern "C" int zoro_testlib_answer() { return 42; }
