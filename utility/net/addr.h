@@ -15,9 +15,8 @@ namespace net
 class AddrImpl;
 class Socket;
 
-// One IPv4 endpoint. Copies share one implementation on purpose: a setter on any copy changes
-// every copy (the server-side client tables rely on it), so pass a fresh Addr where a result is
-// written.
+// One IPv4 endpoint. Copies share one implementation, with no copy-on-write: a setter on any
+// copy changes every copy, so pass a fresh Addr where a result is written.
 class Addr
 {
 public:

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -329,9 +330,13 @@ TEST(SocketTest, SendToAPeerThatHasGoneReturnsAnErrorInsteadOfSignalling)
         Connection c;
         ASSERT_TRUE(c.server);
         c.server.reset();
-        ssize_t result = 0;
-        for (int attempt = 0; attempt < 100 && result >= 0; ++attempt)
+        // The first send only provokes the peer's reset, which a loaded machine delivers late:
+        // retry for a bounded time rather than a fixed number of times.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        ssize_t result = c.client.send("x", 1, 0, check);
+        while (result >= 0 && std::chrono::steady_clock::now() < deadline)
         {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             result = c.client.send("x", 1, 0, check);
         }
         EXPECT_EQ(result, -1);
