@@ -29,6 +29,20 @@ TEST(SharedLibraryTest, OpensByNameAndFindsSymbols)
     EXPECT_EQ(lib.GetProcAddress("zoro_testlib_answer"), nullptr);
 }
 
+// Objects made by a library's classes may outlive its handle; their code must stay mapped.
+TEST(SharedLibraryTest, CodeStaysCallableAfterClose)
+{
+    typedef int (*Answer)();
+    Answer answer = nullptr;
+    {
+        zoro::SharedLibrary lib;
+        ASSERT_TRUE(lib.Open(ZORO_TESTLIB));
+        answer = reinterpret_cast<Answer>(lib.GetProcAddress("zoro_testlib_answer"));
+        ASSERT_NE(answer, nullptr);
+    }
+    EXPECT_EQ(answer(), 42);
+}
+
 TEST(SharedLibraryTest, MissingLibraryReportsOnceAndKeepsItsName)
 {
     zoro::SharedLibrary lib;
