@@ -1,0 +1,1 @@
+tesmar_add_bench(core_bench SOURCES core/core_bench.cpp DEPS dazozoziz)

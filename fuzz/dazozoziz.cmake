@@ -1,0 +1,1 @@
+tesmar_add_fuzzer(parameterlist_fuzz SOURCES dazozoziz/parameterlist_fuzz.cpp DEPS dazozoziz)

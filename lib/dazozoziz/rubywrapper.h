@@ -1,0 +1,45 @@
+#pragma once
+// The embedded interpreter: one per process, started once and never shut down. Every entry into
+// it from C++ goes through a protected call here, so that a raise never unwinds C++ frames.
+#include <ruby.h>
+
+#include <string>
+
+namespace dazozoziz
+{
+
+// The argument block of a protected method call (RbFuncallWrap under rb_protect).
+struct RbArguments
+{
+    VALUE receiver;
+    ID id;
+    int n;
+    VALUE* argv;
+};
+
+// Starts the interpreter with its core library fully loaded; later calls do nothing. The caller's
+// outermost frame must have set the interpreter's stack base (RUBY_INIT_STACK in main).
+void RbStartInterpreter();
+
+bool RbIsInterpreterStarted();
+
+// Evaluates text at the top level. On a script error, error is non-zero, the error is printed
+// (RbPrintError) and the result is nil.
+VALUE RbEvalStringWrap(const std::string& text, int& error);
+VALUE RbEvalStringWrap(const std::string& text);
+
+// The callee of rb_protect for a method call; arguments is the address of an RbArguments.
+VALUE RbFuncallWrap(VALUE arguments);
+
+// rb_intern under protection; false when the interpreter raised, its exception left in $! for
+// the caller to report and clear.
+bool RbInternProtected(const std::string& name, ID& id);
+
+// The inspected text of the last exception ($!).
+std::string RbGetError();
+
+// Writes the last exception's inspected text and its own backtrace, one "\tfrom " line per entry,
+// to standard output, flushed, and clears the exception.
+void RbPrintError();
+
+} // namespace dazozoziz
