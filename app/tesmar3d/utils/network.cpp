@@ -1,0 +1,198 @@
+#include <tesmar3d/utils/network.h>
+
+#include <net/addr.h>
+#include <net/exceptions.h>
+
+#include <sys/select.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+
+namespace
+{
+
+// One receive area for the whole run, shared by every GetMessage call: the length bytes
+// followed by the largest payload accepted.
+char gReceiveArea[Network::kHeaderSize + Network::kMaxPayload];
+
+std::uint32_t ReadBigEndian32(const char* bytes)
+{
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) |
+           std::uint32_t(b[3]);
+}
+
+void WriteBigEndian32(std::uint32_t value, char* bytes)
+{
+    bytes[0] = static_cast<char>((value >> 24) & 0xFF);
+    bytes[1] = static_cast<char>((value >> 16) & 0xFF);
+    bytes[2] = static_cast<char>((value >> 8) & 0xFF);
+    bytes[3] = static_cast<char>(value & 0xFF);
+}
+
+} // namespace
+
+Network::Network() : mHost("127.0.0.1"), mPort(3100), mConnected(false) {}
+
+void Network::OnLink() {}
+
+bool Network::Init()
+{
+    using dado::net::Addr;
+
+    if (!mSocket.bind(Addr(0, Addr::ANY)))
+    {
+        const int err = errno;
+        std::cerr << "failed to bind socket with '" << std::strerror(err) << "'" << std::endl;
+        mSocket.close();
+        return false;
+    }
+
+    try
+    {
+        const Addr server(static_cast<Addr::PortType>(mPort & 0xFFFF), mHost);
+        if (!mSocket.connect(server))
+        {
+            const int err = errno;
+            std::cerr << "connection failed with: '" << std::strerror(err) << "'" << std::endl;
+            mSocket.close();
+            return false;
+        }
+    }
+    catch (const dado::net::HostNotFound& e)
+    {
+        std::cerr << "connection failed with: '" << e.what() << "'" << std::endl;
+        mSocket.close();
+        return false;
+    }
+
+    mConnected = true;
+    return true;
+}
+
+void Network::Done()
+{
+    mSocket.close();
+}
+
+bool Network::SelectInput()
+{
+    if (!mSocket.isOpen())
+    {
+        return false;
+    }
+    const int fd = mSocket.getFD();
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    return select(fd + 1, &readable, nullptr, nullptr, nullptr) > 0;
+}
+
+bool Network::PutMessage(const std::string& msg)
+{
+    if (msg.empty())
+    {
+        return true;
+    }
+
+    // Prefix and payload in one buffer so the frame leaves with one send. The length field
+    // carries the low 32 bits; the sender sets no limit of its own.
+    std::string frame(kHeaderSize, '\0');
+    WriteBigEndian32(static_cast<std::uint32_t>(msg.size()), &frame[0]);
+    frame += msg;
+
+    if (mSocket.send(frame.data(), frame.size(), 0, dado::net::Socket::CHECK) < 0)
+    {
+        const int err = errno;
+        std::cerr << "(PutMessage) ERROR: "
+                  << " send returned error '" << std::strerror(err) << "' " << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool Network::GetMessage(std::string& msg)
+{
+    if (!ReadHeader(gReceiveArea))
+    {
+        return false;
+    }
+
+    const std::uint32_t length = ReadBigEndian32(gReceiveArea);
+    if (length > kMaxPayload)
+    {
+        // The rest of the frame stays unread: the link is out of step and the caller ends the run.
+        std::cerr << "too long message; aborting" << std::endl;
+        return false;
+    }
+
+    char* payload = gReceiveArea + kHeaderSize;
+    if (!ReadPayload(payload, length))
+    {
+        return false;
+    }
+
+    // The text ends at the first NUL within the received bytes; a full area has no room for a
+    // terminator, so the scan is bounded by the count.
+    const void* nul = std::memchr(payload, '\0', length);
+    const std::size_t textLength =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - payload) : length;
+    msg.assign(payload, textLength);
+    return true;
+}
+
+bool Network::ReadHeader(char* area)
+{
+    std::size_t got = 0;
+    while (got < kHeaderSize)
+    {
+        // On an open socket a failed wait means a signal arrived (SIGINT among them): give up
+        // quietly instead of blocking on. A closed socket goes on to the read, which reports the
+        // bad descriptor.
+        if (!SelectInput() && mSocket.isOpen())
+        {
+            return false;
+        }
+        // Never ask for more than this frame's header: the next frame's bytes would be read into
+        // the wrong place.
+        const ssize_t result =
+            mSocket.recv(area + got, kHeaderSize - got, 0, dado::net::Socket::CHECK);
+        if (result <= 0)
+        {
+            return ReadFailed();
+        }
+        got += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+bool Network::ReadPayload(char* payload, std::size_t length)
+{
+    std::size_t received = 0;
+    while (received < length)
+    {
+        if (!SelectInput())
+        {
+            return false;
+        }
+        const ssize_t result =
+            mSocket.recv(payload + received, length - received, 0, dado::net::Socket::CHECK);
+        if (result <= 0)
+        {
+            return ReadFailed();
+        }
+        received += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+bool Network::ReadFailed()
+{
+    // A close by the server sets no error number: the text is that of the last error recorded.
+    const int err = errno;
+    std::cerr << "(GetMessage) ERROR: "
+              << " read returned error '" << std::strerror(err) << "' " << std::endl;
+    return false;
+}

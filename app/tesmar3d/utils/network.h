@@ -1,0 +1,55 @@
+#pragma once
+
+#include <dazozoziz/leaf.h>
+#include <net/tcpsocket.h>
+
+#include <cstddef>
+#include <string>
+
+// The agent's TCP link to the soccer server. Every message, in both directions, is one frame:
+// a 4-byte unsigned big-endian payload length, then the payload (s-expression text, no
+// terminator); frames follow each other directly. Received payloads are limited to kMaxPayload.
+//
+// Errors go straight to std::cerr: the link also runs apart from the log server.
+class Network : public dazozoziz::Leaf
+{
+public:
+    static constexpr std::size_t kHeaderSize = 4;     // bytes
+    static constexpr std::size_t kMaxPayload = 16380; // bytes accepted per received frame
+
+    // The socket is created and opened here, unconnected.
+    Network();
+
+    // Binds to any local address, then connects to the host and port set now.
+    bool Init();
+    void Done();
+    // Blocks until the socket is readable; false when the wait fails (a handled signal) and at
+    // once when the socket is closed.
+    bool SelectInput();
+    // An empty text sends nothing and succeeds.
+    bool PutMessage(const std::string& msg);
+    // Blocks until one whole frame has arrived; msg is changed only on success.
+    bool GetMessage(std::string& msg);
+
+    // Take effect at the next Init.
+    void SetHost(const std::string& host) { mHost = host; }
+    const std::string& GetHost() const { return mHost; }
+    void SetPort(int port) { mPort = port; }
+    int GetPort() const { return mPort; }
+
+    // Whether an Init ever connected; a server never reached makes the run a failure.
+    bool WasConnected() const { return mConnected; }
+
+    void OnLink() override;
+
+private:
+    // false when the header could not be read; the failure has been reported where needed.
+    bool ReadHeader(char* area);
+    bool ReadPayload(char* payload, std::size_t length);
+    bool ReadFailed();
+
+    dado::net::TCPSocket mSocket;
+    std::string mHost; // name or dotted IPv4 text
+    int mPort;         // only the low 16 bits are used
+    bool mConnected;
+};

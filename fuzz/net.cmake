@@ -1,0 +1,1 @@
+tesmar_add_fuzzer(frame_receive_fuzz SOURCES net/frame_receive_fuzz.cpp DEPS tesmar3d_agent)

@@ -1,0 +1,301 @@
+#include <tesmar3d/utils/network.h>
+
+#include <net/socket.h>
+#include <net/tcpsocket.h>
+#include <support/fakeserver.h>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using tesmar3d_test::FakeServer;
+using namespace std::string_literals;
+
+const char* const kUnchanged = "unchanged";
+
+std::string GetMessageLine(const char* error)
+{
+    return "(GetMessage) ERROR:  read returned error '"s + error + "' \n";
+}
+
+std::string PutMessageLine(const char* error)
+{
+    return "(PutMessage) ERROR:  send returned error '"s + error + "' \n";
+}
+
+// A link connected to a fresh fake server whose script the test has set.
+struct Link
+{
+    FakeServer server;
+    Network network;
+
+    bool Connect()
+    {
+        network.SetHost("127.0.0.1");
+        network.SetPort(server.GetPort());
+        server.Start();
+        return network.Init();
+    }
+
+    // Closes the link and returns what the server received.
+    std::string Finish()
+    {
+        network.Done();
+        std::string received = server.Wait();
+        EXPECT_TRUE(server.Accepted());
+        EXPECT_FALSE(server.TimedOut());
+        return received;
+    }
+};
+
+struct Received
+{
+    bool ok;
+    std::string msg; // when not ok, msg must still hold kUnchanged
+    std::string err; // stderr, exactly
+};
+
+struct ReceiveCase
+{
+    const char* what;
+    std::function<void(FakeServer&)> script;
+    std::vector<Received> calls;
+};
+
+TEST(NetworkTest, ReceivesFrames)
+{
+    const std::string longest(Network::kMaxPayload, 'x');
+    const ReceiveCase cases[] = {
+        {"largest payload fills the area exactly",
+         [&](FakeServer& s) { s.WriteFrame(longest); },
+         {{true, longest, ""}}},
+        {"one byte over",
+         [](FakeServer& s) { s.Write("\x00\x00\x3F\xFD"s + std::string(16381, 'x')); },
+         {{false, kUnchanged, "too long message; aborting\n"}}},
+        // The length is judged before any payload byte is read: what follows the header stays
+        // on the stream and the next call reads it as a frame of its own.
+        {"largest length field",
+         [](FakeServer& s) { s.Write("\xFF\xFF\xFF\xFF"s + FakeServer::Frame("(a)")); },
+         {{false, kUnchanged, "too long message; aborting\n"}, {true, "(a)", ""}}},
+        {"empty payload, nothing after it",
+         [](FakeServer& s) { s.WriteFrame(""); },
+         {{true, "", ""}}},
+        {"header in two pieces",
+         [](FakeServer& s) { s.Write("\x00"s).Pause(30).Write("\x00\x00\x03(a)"s); },
+         {{true, "(a)", ""}}},
+        {"text ends at the first NUL",
+         [](FakeServer& s) { s.WriteFrame("(a)\0(b)"s); },
+         {{true, "(a)", ""}}},
+        {"two frames in one write",
+         [](FakeServer& s) { s.Write(FakeServer::Frame("(a)") + FakeServer::Frame("(bc)")); },
+         {{true, "(a)", ""}, {true, "(bc)", ""}}},
+        {"payload in pieces",
+         [](FakeServer& s)
+         { s.Write("\x00\x00\x00\x07(ab"s).Pause(20).Write("c").Pause(20).Write("de)"); },
+         {{true, "(abcde)", ""}}},
+        {"server closes while a header is awaited",
+         [](FakeServer& s) { s.WriteFrame("(a)").Close(); },
+         {{true, "(a)", ""}, {false, kUnchanged, GetMessageLine("Success")}}},
+        {"server closes mid-payload",
+         [](FakeServer& s) { s.Write("\x00\x00\x00\x0A(abc"s).Close(); },
+         {{false, kUnchanged, GetMessageLine("Success")}}},
+    };
+    for (const ReceiveCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Link link;
+        c.script(link.server);
+        ASSERT_TRUE(link.Connect());
+        for (const Received& expected : c.calls)
+        {
+            std::string msg = kUnchanged;
+            testing::internal::CaptureStderr();
+            errno = 0; // a close by the server reports the last recorded error
+            const bool ok = link.network.GetMessage(msg);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ok, expected.ok);
+            EXPECT_TRUE(msg == expected.msg) << "size " << msg.size();
+            EXPECT_EQ(err, expected.err);
+        }
+        link.Finish();
+    }
+}
+
+TEST(NetworkTest, SendsFrames)
+{
+    const std::string over(Network::kMaxPayload + 1, 'y');
+    const struct
+    {
+        std::string text;
+        std::string wire;
+    } cases[] = {
+        {"(syn)", "\x00\x00\x00\x05(syn)"s},
+        {"", ""},
+        // No limit on the sending side.
+        {over, "\x00\x00\x3F\xFD"s + over},
+    };
+    for (const auto& c : cases)
+    {
+        Link link;
+        ASSERT_TRUE(link.Connect());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(link.network.PutMessage(c.text));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(link.Finish() == c.wire) << "text size " << c.text.size();
+    }
+}
+
+TEST(NetworkTest, PortUsesTheLowSixteenBitsAndTheLinkIsNotRestarted)
+{
+    Link link;
+    link.server.Read(7);
+    link.network.SetHost("127.0.0.1");
+    link.network.SetPort(65536 + link.server.GetPort());
+    link.server.Start();
+    ASSERT_TRUE(link.network.Init());
+    EXPECT_TRUE(link.network.WasConnected());
+    EXPECT_TRUE(link.network.PutMessage("(x)"));
+    EXPECT_EQ(link.Finish(), "\x00\x00\x00\x03(x)"s);
+
+    EXPECT_FALSE(link.network.SelectInput());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(link.network.Init());
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("failed to bind socket with '", 0), 0u);
+    EXPECT_TRUE(link.network.WasConnected());
+}
+
+TEST(NetworkTest, RefusedConnectionClosesTheLink)
+{
+    // Bound but not listening: a loopback port that refuses for certain.
+    dado::net::TCPSocket unused(dado::net::Addr(0, INADDR_LOOPBACK));
+    const int port = unused.getName().getPort();
+    ASSERT_NE(port, 0);
+
+    Network network;
+    network.SetPort(port);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(network.Init());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "connection failed with: 'Connection refused'\n");
+    EXPECT_FALSE(network.WasConnected());
+    EXPECT_FALSE(network.SelectInput());
+
+    std::string msg = kUnchanged;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(network.PutMessage("x"));
+    EXPECT_FALSE(network.GetMessage(msg));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              PutMessageLine("Bad file descriptor") + GetMessageLine("Bad file descriptor"));
+    EXPECT_EQ(msg, kUnchanged);
+    EXPECT_FALSE(network.WasConnected());
+}
+
+TEST(NetworkTest, UnresolvableHost)
+{
+    Network network;
+    network.SetHost("no such host");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(network.Init());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "connection failed with: 'Operation not permitted'\n");
+    EXPECT_FALSE(network.WasConnected());
+    EXPECT_FALSE(network.SelectInput());
+}
+
+TEST(NetworkTest, SendingToAServerThatHasGoneFailsWithoutKillingTheProcess)
+{
+    // SIGPIPE keeps its default action: a send that raised it would end this binary.
+    Link link;
+    link.server.Close();
+    ASSERT_TRUE(link.Connect());
+    link.server.Wait();
+
+    // The first send only provokes the peer's reset, which a loaded machine delivers late: retry
+    // for a bounded time rather than a fixed number of times.
+    testing::internal::CaptureStderr();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool sent = link.network.PutMessage("(syn)");
+    while (sent && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sent = link.network.PutMessage("(syn)");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(err == PutMessageLine("Broken pipe") ||
+                err == PutMessageLine("Connection reset by peer"))
+        << err;
+}
+
+extern "C" void IgnoreSignal(int) {}
+
+TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
+{
+    struct sigaction handler = {};
+    handler.sa_handler = IgnoreSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGINT, &handler, &previous), 0);
+
+    const struct
+    {
+        const char* what;
+        std::string sent; // all the server writes before it falls silent
+    } cases[] = {
+        {"waiting for a header", ""},
+        {"waiting for the rest of the payload", "\x00\x00\x00\x05(a"s},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Link link;
+        link.server.Write(c.sent);
+        ASSERT_TRUE(link.Connect());
+        if (!c.sent.empty())
+        {
+            // The bytes leave in one segment: once any is readable, the wait that the signal
+            // ends is the one for the missing payload.
+            ASSERT_TRUE(link.network.SelectInput());
+        }
+
+        // Signal this thread until the receive returns: one signal could land before the wait.
+        const pthread_t receiver = pthread_self();
+        std::atomic<bool> returned(false);
+        std::thread interrupter(
+            [&]
+            {
+                for (int i = 0; i < 1000 && !returned; ++i)
+                {
+                    pthread_kill(receiver, SIGINT);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        std::string msg = kUnchanged;
+        testing::internal::CaptureStderr();
+        const bool ok = link.network.GetMessage(msg);
+        returned = true;
+        interrupter.join();
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(msg, kUnchanged);
+        EXPECT_EQ(err, "");
+        link.Finish();
+    }
+    sigaction(SIGINT, &previous, nullptr);
+}
+
+} // namespace
