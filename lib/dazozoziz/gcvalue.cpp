@@ -156,6 +156,12 @@ bool GCValue::GetFloat(float& value) const
     }
     else if (RB_TYPE_P(mValue, T_BIGNUM))
     {
+        // Beyond 16 bytes no float can hold it; and the interpreter's conversion of a value too
+        // large for a double warns, which a script can turn into a raise across this frame.
+        if (rb_absint_size(mValue, nullptr) > sizeof(float) * 4)
+        {
+            return false;
+        }
         number = rb_big2dbl(mValue);
     }
     else

@@ -141,6 +141,21 @@ TEST_F(GCValueTest, RegistrationsBalanceOverCopiesReassignmentAndDestruction)
     EXPECT_EQ(GCValue::GetRegistrationCount(), start);
 }
 
+// A script may turn the interpreter's warnings into raises; reading a huge number must not warn.
+TEST_F(GCValueTest, HugeIntegerFailsFloatReadWithoutWarning)
+{
+    Eval("$gcvalue_warned = false; module Warning; def self.warn(*) $gcvalue_warned = true; "
+         "raise 'warned'; end; end; $VERBOSE = true");
+    float value = 1.5f;
+    EXPECT_FALSE(GCValue(Eval("2**2000")).GetFloat(value));
+    EXPECT_FALSE(GCValue(Eval("-(2**129)")).GetFloat(value));
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_TRUE(GCValue(Eval("2**100")).GetFloat(value));
+    EXPECT_EQ(value, 1267650600228229401496703205376.0f);
+    EXPECT_EQ(Eval("$gcvalue_warned"), Qfalse);
+    Eval("$VERBOSE = false");
+}
+
 // The vector copies its elements to new storage while the collector runs in between: a value
 // kept only through a stale address would be swept and its slot reused.
 TEST_F(GCValueTest, StringsSurviveCollectionAcrossVectorReallocation)
