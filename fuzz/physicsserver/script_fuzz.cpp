@@ -51,36 +51,110 @@ namespace
 {
 
 // Every script function of the scene and physics classes.
-const char* const gFunctions[] = {
-    "setGravity", "setERP", "getERP", "setCFM", "getCFM", "setAutoDisableFlag",
-    "getAutoDisableFlag", "setContactSurfaceLayer", "getContactSurfaceLayer",
-    "disableInnerCollision", "enable", "disable", "isEnabled", "useGravity", "setSphere",
-    "setSphereTotal", "addSphere", "addSphereTotal", "setBox", "setBoxTotal", "addBox",
-    "addBoxTotal", "setCylinder", "setCylinderTotal", "addCylinder", "addCylinderTotal",
-    "setCappedCylinder", "setCappedCylinderTotal", "addCappedCylinder", "addCappedCylinderTotal",
-    "setMass", "getMass", "setVelocity", "setAngularVelocity", "addForce", "addTorque",
-    "setPosition", "setMassParameters", "translateMass", "setLocalPosition", "setRotation",
-    "addCollisionHandler", "addNotCollideWithColliderName", "setBoxLengths", "getBoxLength",
-    "getPointDepth", "setParams", "setRadius", "setLength", "getRadius", "getLength",
-    "setContactBounceMode", "setContactBounceValue", "setMinBounceVel", "setContactSoftERPMode",
-    "setContactSoftERP", "setContactSoftCFMMode", "setContactSoftCFM", "setContactSlipMode",
-    "setContactSlip", "setContactMu", "setLocalPos", "setLocalRotation", "setLocalTransform"};
+const char* const gFunctions[] = {"setGravity",
+                                  "setERP",
+                                  "getERP",
+                                  "setCFM",
+                                  "getCFM",
+                                  "setAutoDisableFlag",
+                                  "getAutoDisableFlag",
+                                  "setContactSurfaceLayer",
+                                  "getContactSurfaceLayer",
+                                  "disableInnerCollision",
+                                  "enable",
+                                  "disable",
+                                  "isEnabled",
+                                  "useGravity",
+                                  "setSphere",
+                                  "setSphereTotal",
+                                  "addSphere",
+                                  "addSphereTotal",
+                                  "setBox",
+                                  "setBoxTotal",
+                                  "addBox",
+                                  "addBoxTotal",
+                                  "setCylinder",
+                                  "setCylinderTotal",
+                                  "addCylinder",
+                                  "addCylinderTotal",
+                                  "setCappedCylinder",
+                                  "setCappedCylinderTotal",
+                                  "addCappedCylinder",
+                                  "addCappedCylinderTotal",
+                                  "setMass",
+                                  "getMass",
+                                  "setVelocity",
+                                  "setAngularVelocity",
+                                  "addForce",
+                                  "addTorque",
+                                  "setPosition",
+                                  "setMassParameters",
+                                  "translateMass",
+                                  "setLocalPosition",
+                                  "setRotation",
+                                  "addCollisionHandler",
+                                  "addNotCollideWithColliderName",
+                                  "setBoxLengths",
+                                  "getBoxLength",
+                                  "getPointDepth",
+                                  "setParams",
+                                  "setRadius",
+                                  "setLength",
+                                  "getRadius",
+                                  "getLength",
+                                  "setContactBounceMode",
+                                  "setContactBounceValue",
+                                  "setMinBounceVel",
+                                  "setContactSoftERPMode",
+                                  "setContactSoftERP",
+                                  "setContactSoftCFMMode",
+                                  "setContactSoftCFM",
+                                  "setContactSlipMode",
+                                  "setContactSlip",
+                                  "setContactMu",
+                                  "setLocalPos",
+                                  "setLocalRotation",
+                                  "setLocalTransform"};
 const std::size_t gFunctionCount = sizeof gFunctions / sizeof gFunctions[0];
 
-const char* const gTexts[] = {"1", "-1", "0", "nan", "inf", "-inf", "1e300", "abc", "0.02",
-                              "rizivu/ContactJointHandler", "rizivu/RecorderHandler",
-                              "rizivu/PhysicsServer", "rizivu/Transform", "geometry", "nosuch"};
-const float gFloats[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.1f, 2.0f, 1e-30f, 1e-9f, 1e9f,
-                         2e8f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+const char* const gTexts[] = {"1",
+                              "-1",
+                              "0",
+                              "nan",
+                              "inf",
+                              "-inf",
+                              "1e300",
+                              "abc",
+                              "0.02",
+                              "rizivu/ContactJointHandler",
+                              "rizivu/RecorderHandler",
+                              "rizivu/PhysicsServer",
+                              "rizivu/Transform",
+                              "geometry",
+                              "nosuch"};
+const float gFloats[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.0f,
+                         0.5f,
+                         0.1f,
+                         2.0f,
+                         1e-30f,
+                         1e-9f,
+                         1e9f,
+                         2e8f,
+                         1e30f,
+                         -1e30f,
+                         std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+                         std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::denorm_min()};
 const double gDoubles[] = {1e300, -1e300, 1e-300, 0.0, 0.25};
-const int gInts[] = {0, 1, -1, 2, 3, 1000, -1000, std::numeric_limits<int>::max(),
-                     std::numeric_limits<int>::min()};
+const int gInts[] = {
+    0, 1, -1, 2, 3, 1000, -1000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
 
-template <typename T, std::size_t N>
-const T& Pick(const T (&values)[N], std::uint8_t byte)
+template <typename T, std::size_t N> const T& Pick(const T (&values)[N], std::uint8_t byte)
 {
     return values[byte % N];
 }
@@ -99,7 +173,7 @@ public:
             bits = (bits << 8) | Next();
         }
         float value;
-        memcpy(&value, &bits, sizeof value);  // unqualified: ruby.h makes memcpy a macro
+        memcpy(&value, &bits, sizeof value); // unqualified: ruby.h makes memcpy a macro
         return value;
     }
 
@@ -140,8 +214,8 @@ boost::any NextArgument(Reader& in)
 
 // The core installs its crash handler and the interpreter its own signal handlers; the fuzzer's
 // reporting stays in charge.
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT,
-                              SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
+const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
+                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
 const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
 
 struct Fixture
@@ -246,8 +320,8 @@ boost::shared_ptr<rizivu::Scene> BuildScene(SceneBuilder& builder)
     builder.Add(builder.AddPart(scene, "ball", 0.8f, "SphereCollider"), "rizivu/RecorderHandler",
                 "recorder");
     builder.AddPart(scene, "capsule", 1.1f, "CCylinderCollider");
-    builder.Add(builder.AddPart(scene, "wrapper", 1.4f, "TransformCollider"),
-                "rizivu/BoxCollider", "wrapped");
+    builder.Add(builder.AddPart(scene, "wrapper", 1.4f, "TransformCollider"), "rizivu/BoxCollider",
+                "wrapped");
     builder.AddPart(scene, "ray", 1.7f, "RayCollider");
     boost::shared_ptr<dazozoziz::Leaf> inner = builder.Add(scene, "rizivu/Space", "inner");
     builder.AddPart(inner, "inside", 0.3f, "SphereCollider");
@@ -286,7 +360,10 @@ void Step(Reader& in)
 } // namespace
 
 // The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libruby-3.1.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libruby-3.1.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

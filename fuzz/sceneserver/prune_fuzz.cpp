@@ -29,7 +29,7 @@ namespace
 {
 
 const std::size_t gMaxNodes = 64;
-const std::size_t gBytesPerNode = 5;  // kind, parent, x, y, z
+const std::size_t gBytesPerNode = 5; // kind, parent, x, y, z
 
 struct Fixture
 {
@@ -42,8 +42,8 @@ Fixture* gFixture = nullptr;
 
 // The core installs its crash handler and the interpreter its own signal handlers; the fuzzer's
 // reporting stays in charge.
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT,
-                              SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
+const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
+                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
 const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
 
 Fixture* MakeFixture()
@@ -65,15 +65,18 @@ Fixture* MakeFixture()
     fixture->core->RegisterClassObject(new rizivu::Class_Transform(), "rizivu/");
     fixture->core->RegisterClassObject(new rizivu::Class_Scene(), "rizivu/");
     fixture->core->RegisterClassObject(new rizivu::Class_SceneServer(), "rizivu/");
-    fixture->server = boost::dynamic_pointer_cast<rizivu::SceneServer>(
-        fixture->core->New("rizivu/SceneServer"));
+    fixture->server =
+        boost::dynamic_pointer_cast<rizivu::SceneServer>(fixture->core->New("rizivu/SceneServer"));
     fixture->core->GetRoot()->AddChildReference(fixture->server);
     fixture->server->CreateScene("/usr/scene");
     fixture->scene = fixture->server->GetActiveScene();
     return fixture;
 }
 
-float Coordinate(std::uint8_t byte) { return static_cast<std::int8_t>(byte) / 16.0f; }
+float Coordinate(std::uint8_t byte)
+{
+    return static_cast<std::int8_t>(byte) / 16.0f;
+}
 
 // No turn, or a quarter turn about z, x or y, chosen by bits 2 and 3 of the kind byte.
 zoro::Matrix Placement(const std::uint8_t* bytes)
@@ -143,7 +146,8 @@ zoro::Matrix FreshWorld(const boost::shared_ptr<dazozoziz::Leaf>& leaf)
     {
         world = FreshWorld(parent);
     }
-    boost::shared_ptr<rizivu::Transform> transform = boost::dynamic_pointer_cast<rizivu::Transform>(leaf);
+    boost::shared_ptr<rizivu::Transform> transform =
+        boost::dynamic_pointer_cast<rizivu::Transform>(leaf);
     return transform ? world * transform->GetLocalTransform() : world;
 }
 
@@ -154,7 +158,8 @@ Placements(const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& nodes)
     std::vector<std::pair<boost::shared_ptr<rizivu::BaseNode>, zoro::Vector3f>> placements;
     for (const boost::shared_ptr<dazozoziz::Leaf>& leaf : nodes)
     {
-        boost::shared_ptr<rizivu::BaseNode> node = boost::dynamic_pointer_cast<rizivu::BaseNode>(leaf);
+        boost::shared_ptr<rizivu::BaseNode> node =
+            boost::dynamic_pointer_cast<rizivu::BaseNode>(leaf);
         if (node && !IsTransform(leaf))
         {
             placements.emplace_back(node, FreshWorld(node).Pos());
@@ -163,8 +168,9 @@ Placements(const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& nodes)
     return placements;
 }
 
-void Check(const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& nodes,
-           const std::vector<std::pair<boost::shared_ptr<rizivu::BaseNode>, zoro::Vector3f>>& before)
+void Check(
+    const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& nodes,
+    const std::vector<std::pair<boost::shared_ptr<rizivu::BaseNode>, zoro::Vector3f>>& before)
 {
     for (std::size_t i = 1; i < nodes.size(); ++i)
     {
@@ -190,7 +196,10 @@ void Check(const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& nodes,
 } // namespace
 
 // The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libruby-3.1.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libruby-3.1.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

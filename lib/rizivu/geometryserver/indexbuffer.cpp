@@ -1,9 +1,18 @@
 #include <rizivu/geometryserver/indexbuffer.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace rizivu
 {
+
+namespace
+{
+
+// The most indices a 32-bit count can hold.
+constexpr std::uint64_t gMaxCapacity = 0xFFFFFFFFu;
+
+} // namespace
 
 IndexBuffer::IndexBuffer() : mMaxIndex(0), mNumIndex(0) {}
 
@@ -25,7 +34,7 @@ void IndexBuffer::EnsureFit(unsigned int count)
     {
         return;
     }
-    if (need > mCapacityLimit)
+    if (need > gMaxCapacity)
     {
         return;
     }
@@ -39,7 +48,7 @@ void IndexBuffer::EnsureFit(unsigned int count)
     {
         capacity *= 2;
     }
-    Reallocate(static_cast<std::uint32_t>(std::min(capacity, mCapacityLimit)));
+    Reallocate(static_cast<std::uint32_t>(std::min(capacity, gMaxCapacity)));
 }
 
 void IndexBuffer::Reallocate(std::uint32_t capacity)

@@ -27,8 +27,6 @@ public:
     const boost::shared_array<unsigned int>& GetIndex() const { return mIndex; }
 
 protected:
-    static constexpr std::uint64_t mCapacityLimit = 0xFFFFFFFFu;
-
     std::uint32_t mMaxIndex; // capacity of mIndex, in indices
     std::uint32_t mNumIndex; // indices held
     boost::shared_array<unsigned int> mIndex;

@@ -22,37 +22,12 @@ float BallJoint::GetParameter(int /*parameter*/) const
 
 bool BallJoint::SetAnchor(const zoro::Vector3f& anchor)
 {
-    if (!mODEJoint)
-    {
-        return true;
-    }
-    dVector3 world;
-    ToWorldPoint(anchor, world);
-    if (!CheckPoint(world, "anchor"))
-    {
-        return false;
-    }
-    dJointSetBallAnchor(mODEJoint, world[0], world[1], world[2]);
-    return true;
+    return SetODEAnchor(&dJointSetBallAnchor, anchor);
 }
 
 zoro::Vector3f BallJoint::GetAnchor(EBodyIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return zoro::Vector3f(0.0f, 0.0f, 0.0f);
-    }
-    dVector3 world = {0, 0, 0, 0};
-    switch (idx)
-    {
-    case BI_FIRST:
-        dJointGetBallAnchor(mODEJoint, world);
-        return ToLocalPoint(world);
-    case BI_SECOND:
-        dJointGetBallAnchor2(mODEJoint, world);
-        return ToLocalPoint(world);
-    }
-    return WorldOriginInJointFrame();
+    return GetODEAnchor(&dJointGetBallAnchor, &dJointGetBallAnchor2, idx);
 }
 
 void Class_BallJoint::DefineClass()

@@ -21,7 +21,10 @@ namespace rizivu
 namespace
 {
 
-zoro::Vector3f ZeroVector() { return zoro::Vector3f(0, 0, 0); }
+zoro::Vector3f ZeroVector()
+{
+    return zoro::Vector3f(0, 0, 0);
+}
 
 } // namespace
 
@@ -117,7 +120,10 @@ void Body::Disable()
     }
 }
 
-bool Body::IsEnabled() const { return mODEBody && dBodyIsEnabled(mODEBody) != 0; }
+bool Body::IsEnabled() const
+{
+    return mODEBody && dBodyIsEnabled(mODEBody) != 0;
+}
 
 void Body::UseGravity(bool useGravity)
 {
@@ -127,7 +133,10 @@ void Body::UseGravity(bool useGravity)
     }
 }
 
-bool Body::UsesGravity() const { return mODEBody && dBodyGetGravityMode(mODEBody) != 0; }
+bool Body::UsesGravity() const
+{
+    return mODEBody && dBodyGetGravityMode(mODEBody) != 0;
+}
 
 bool Body::SetPosition(const zoro::Vector3f& pos)
 {
@@ -151,7 +160,8 @@ bool Body::SetRotation(const zoro::Matrix& rot)
 {
     if (!ODEGateway::IsValidRotation(rot))
     {
-        return ODEGateway::Refuse(*this, "rotation must be finite, within +-1e9 and not degenerate");
+        return ODEGateway::Refuse(*this,
+                                  "rotation must be finite, within +-1e9 and not degenerate");
     }
     if (mODEBody)
     {
@@ -613,7 +623,10 @@ void Body::ApplyCorrection()
     mMassTransformed = false;
 }
 
-void Body::PostPhysicsUpdateInternal() { SynchronizeParent(); }
+void Body::PostPhysicsUpdateInternal()
+{
+    SynchronizeParent();
+}
 
 void Body::SynchronizeParent() const
 {
@@ -701,8 +714,7 @@ dazozoziz::GCValue addTwoNumbers(Body* self, const dazozoziz::ParameterList& in)
 {
     float densityOrMass, radius;
     TIter iter = in.begin();
-    if (in.GetSize() < 2 || !in.AdvanceValue(iter, densityOrMass) ||
-        !in.AdvanceValue(iter, radius))
+    if (in.GetSize() < 2 || !in.AdvanceValue(iter, densityOrMass) || !in.AdvanceValue(iter, radius))
     {
         return false;
     }
@@ -780,7 +792,10 @@ dazozoziz::GCValue setMass(Body* self, const dazozoziz::ParameterList& in)
     return self->SetMass(mass);
 }
 
-dazozoziz::GCValue getMass(Body* self, const dazozoziz::ParameterList&) { return self->GetMass(); }
+dazozoziz::GCValue getMass(Body* self, const dazozoziz::ParameterList&)
+{
+    return self->GetMass();
+}
 
 // Total mass, centre, then the inertia tensor row by row.
 dazozoziz::GCValue setMassParameters(Body* self, const dazozoziz::ParameterList& in)

@@ -44,16 +44,16 @@ public:
     // The setters answer false when they refused the value (outside the physical range of
     // ODEGateway); without an engine body they do nothing and answer true.
     // World frame, SI units.
-    bool SetPosition(const zoro::Vector3f& pos);  // m, centre of mass
+    bool SetPosition(const zoro::Vector3f& pos); // m, centre of mass
     zoro::Vector3f GetPosition() const;
-    bool SetRotation(const zoro::Matrix& rot);  // rotation part only
+    bool SetRotation(const zoro::Matrix& rot); // rotation part only
     zoro::Matrix GetRotation() const;
-    bool SetVelocity(const zoro::Vector3f& vel);  // m/s
+    bool SetVelocity(const zoro::Vector3f& vel); // m/s
     zoro::Vector3f GetVelocity() const;
-    bool SetAngularVelocity(const zoro::Vector3f& vel);  // rad/s
+    bool SetAngularVelocity(const zoro::Vector3f& vel); // rad/s
     zoro::Vector3f GetAngularVelocity() const;
-    bool AddForce(const zoro::Vector3f& force);    // N, at the centre of mass
-    bool AddTorque(const zoro::Vector3f& torque);  // N·m
+    bool AddForce(const zoro::Vector3f& force);   // N, at the centre of mass
+    bool AddTorque(const zoro::Vector3f& torque); // N·m
     // Pose, velocities and accumulated forces inside the physical range.
     bool IsStateInRange() const;
 
@@ -88,8 +88,7 @@ public:
 
     // A capsule along z; length is that of the cylindrical part.
     void PrepareCappedCylinder(dMass& mass, float density, float radius, float length) const;
-    void PrepareCappedCylinderTotal(dMass& mass, float totalMass, float radius,
-                                    float length) const;
+    void PrepareCappedCylinderTotal(dMass& mass, float totalMass, float radius, float length) const;
     bool SetCappedCylinder(float density, float radius, float length);
     bool SetCappedCylinderTotal(float totalMass, float radius, float length);
     bool AddCappedCylinder(float density, float radius, float length,
@@ -99,7 +98,7 @@ public:
 
     // Positions in transform are relative to the parent transform's origin.
     bool AddMass(const dMass& mass, const zoro::Matrix& transform);
-    bool TranslateMass(const zoro::Vector3f& offset);  // m, body frame
+    bool TranslateMass(const zoro::Vector3f& offset); // m, body frame
 
     void PrePhysicsUpdateInternal(float deltaTime) override;
     void PostPhysicsUpdateInternal() override;
@@ -120,7 +119,7 @@ private:
     void ApplyCorrection();
 
     dBodyID mODEBody;
-    zoro::Vector3f mMassTrans;  // m, body frame: correction still to apply to the parent's subtree
+    zoro::Vector3f mMassTrans; // m, body frame: correction still to apply to the parent's subtree
     bool mMassTransformed;
 };
 

@@ -31,9 +31,15 @@ bool CCylinderCollider::SetParams(float radius, float length)
     return true;
 }
 
-bool CCylinderCollider::SetRadius(float radius) { return SetParams(radius, GetLength()); }
+bool CCylinderCollider::SetRadius(float radius)
+{
+    return SetParams(radius, GetLength());
+}
 
-bool CCylinderCollider::SetLength(float length) { return SetParams(GetRadius(), length); }
+bool CCylinderCollider::SetLength(float length)
+{
+    return SetParams(GetRadius(), length);
+}
 
 void CCylinderCollider::GetParams(float& radius, float& length) const
 {

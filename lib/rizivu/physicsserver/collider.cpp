@@ -28,7 +28,10 @@ Collider::~Collider()
     }
 }
 
-void Collider::StartEngine() { ODEGateway::Start(GetLog()); }
+void Collider::StartEngine()
+{
+    ODEGateway::Start(GetLog());
+}
 
 zoro::Vector3f Collider::ToWorld(const zoro::Vector3f& p) const
 {
@@ -99,7 +102,10 @@ void Collider::BindToBody()
     dGeomSetBody(mODEGeom, body->GetODEBody());
 }
 
-dSpaceID Collider::GetParentSpaceID() { return mODEGeom ? dGeomGetSpace(mODEGeom) : nullptr; }
+dSpaceID Collider::GetParentSpaceID()
+{
+    return mODEGeom ? dGeomGetSpace(mODEGeom) : nullptr;
+}
 
 void Collider::DestroyODEObject()
 {
@@ -142,7 +148,8 @@ void Collider::OnCollision(boost::shared_ptr<Collider> collidee, dContact& conta
     ListChildrenSupportingClass<CollisionHandler>(handlers, false, false);
     for (const boost::shared_ptr<dazozoziz::Leaf>& leaf : handlers)
     {
-        boost::shared_ptr<CollisionHandler> handler = boost::static_pointer_cast<CollisionHandler>(leaf);
+        boost::shared_ptr<CollisionHandler> handler =
+            boost::static_pointer_cast<CollisionHandler>(leaf);
         if (type == CT_SYMMETRIC && !handler->IsSymmetricHandler())
         {
             continue;
@@ -188,7 +195,8 @@ bool Collider::SetRotation(const zoro::Matrix& rot)
     }
     if (!ODEGateway::IsValidRotation(rot))
     {
-        return ODEGateway::Refuse(*this, "rotation must be finite, within +-1e9 and not degenerate");
+        return ODEGateway::Refuse(*this,
+                                  "rotation must be finite, within +-1e9 and not degenerate");
     }
     dMatrix3 rotation;
     ConvertRotationMatrix(rot, rotation);

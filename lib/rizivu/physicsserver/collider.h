@@ -29,8 +29,8 @@ public:
     // Which side of a contact the collider is on.
     enum ECollisionType
     {
-        CT_DIRECT = 0,    // first geometry of the contact
-        CT_SYMMETRIC = 1  // second geometry, same contact
+        CT_DIRECT = 0,   // first geometry of the contact
+        CT_SYMMETRIC = 1 // second geometry, same contact
     };
 
     Collider();

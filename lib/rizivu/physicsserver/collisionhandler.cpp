@@ -64,6 +64,9 @@ void CollisionHandler::UpdateCached()
     }
 }
 
-void Class_CollisionHandler::DefineClass() { DefineBaseClass("rizivu/BaseNode"); }
+void Class_CollisionHandler::DefineClass()
+{
+    DefineBaseClass("rizivu/BaseNode");
+}
 
 } // namespace rizivu

@@ -56,9 +56,15 @@ ContactJointHandler::ContactJointHandler()
 
 void ContactJointHandler::HandleCollision(boost::shared_ptr<Collider> collidee, dContact& contact)
 {
+    CreateContactJoint(collidee, contact);
+}
+
+dJointID ContactJointHandler::CreateContactJoint(const boost::shared_ptr<Collider>& collidee,
+                                                 dContact& contact)
+{
     if (!mCollider || !mWorld || !mSpace || !collidee)
     {
-        return;
+        return nullptr;
     }
     dWorldID world = mWorld->GetODEWorld();
     dJointGroupID group = mSpace->GetODEJointGroup();
@@ -66,24 +72,26 @@ void ContactJointHandler::HandleCollision(boost::shared_ptr<Collider> collidee, 
     dGeomID otherGeom = collidee->GetODEGeom();
     if (!world || !group || !ownGeom || !otherGeom)
     {
-        return;
+        return nullptr;
     }
     dBodyID b1 = dGeomGetBody(ownGeom);
     dBodyID b2 = dGeomGetBody(otherGeom);
-    // ODE aborts on a joint between a body and itself or with a body of another world.
+    // Two static geometries need no joint; ODE aborts on a joint between a body and itself or
+    // with a body of another world.
     if (b1 == b2 || (b1 && dBodyGetWorld(b1) != world) || (b2 && dBodyGetWorld(b2) != world))
     {
-        return;
+        return nullptr;
     }
     boost::shared_ptr<ContactJointHandler> other =
         collidee->FindChildSupportingClass<ContactJointHandler>(false);
     if (!other)
     {
-        return;
+        return nullptr;
     }
     CalcSurfaceParam(contact.surface, other->GetSurfaceParameter());
     dJointID joint = dJointCreateContact(world, group, &contact);
     dJointAttach(joint, b1, b2);
+    return joint;
 }
 
 void ContactJointHandler::CalcSurfaceParam(dSurfaceParameters& surface,
@@ -117,7 +125,10 @@ void ContactJointHandler::SetContactMode(int mode, bool set)
     }
 }
 
-void ContactJointHandler::SetContactBounceMode(bool set) { SetContactMode(dContactBounce, set); }
+void ContactJointHandler::SetContactBounceMode(bool set)
+{
+    SetContactMode(dContactBounce, set);
+}
 
 bool ContactJointHandler::SetBounceValue(float bounce)
 {
@@ -149,7 +160,10 @@ float ContactJointHandler::GetMinBounceVel() const
     return static_cast<float>(mSurfaceParameter.bounce_vel);
 }
 
-void ContactJointHandler::SetContactSoftERPMode(bool set) { SetContactMode(dContactSoftERP, set); }
+void ContactJointHandler::SetContactSoftERPMode(bool set)
+{
+    SetContactMode(dContactSoftERP, set);
+}
 
 bool ContactJointHandler::SetContactSoftERP(float erp)
 {
@@ -166,7 +180,10 @@ float ContactJointHandler::GetContactSoftERP() const
     return static_cast<float>(mSurfaceParameter.soft_erp);
 }
 
-void ContactJointHandler::SetContactSoftCFMMode(bool set) { SetContactMode(dContactSoftCFM, set); }
+void ContactJointHandler::SetContactSoftCFMMode(bool set)
+{
+    SetContactMode(dContactSoftCFM, set);
+}
 
 bool ContactJointHandler::SetContactSoftCFM(float cfm)
 {
@@ -220,7 +237,10 @@ bool ContactJointHandler::SetContactMu(float mu)
     return true;
 }
 
-float ContactJointHandler::GetContactMu() const { return static_cast<float>(mSurfaceParameter.mu); }
+float ContactJointHandler::GetContactMu() const
+{
+    return static_cast<float>(mSurfaceParameter.mu);
+}
 
 namespace
 {

@@ -22,7 +22,8 @@ public:
 
     // Own surface with the other side's into surface: mu averaged; soft CFM, soft ERP, bounce and
     // the slips from whichever side has the flag, averaged when both have it.
-    void CalcSurfaceParam(dSurfaceParameters& surface, const dSurfaceParameters& collideeParam) const;
+    void CalcSurfaceParam(dSurfaceParameters& surface,
+                          const dSurfaceParameters& collideeParam) const;
 
     void SetSurfaceParameter(const dSurfaceParameters& surface) { mSurfaceParameter = surface; }
     const dSurfaceParameters& GetSurfaceParameter() const { return mSurfaceParameter; }
@@ -32,17 +33,17 @@ public:
     void SetContactMode(int mode, bool set);
     int GetContactMode() const { return mSurfaceParameter.mode; }
     void SetContactBounceMode(bool set);
-    bool SetBounceValue(float bounce);  // at least 0
+    bool SetBounceValue(float bounce); // at least 0
     float GetBounceValue() const;
-    bool SetMinBounceVel(float vel);  // m/s, at least 0
+    bool SetMinBounceVel(float vel); // m/s, at least 0
     float GetMinBounceVel() const;
     void SetContactSoftERPMode(bool set);
-    bool SetContactSoftERP(float erp);  // limited to 0..1
+    bool SetContactSoftERP(float erp); // limited to 0..1
     float GetContactSoftERP() const;
     void SetContactSoftCFMMode(bool set);
-    bool SetContactSoftCFM(float cfm);  // at least 0
+    bool SetContactSoftCFM(float cfm); // at least 0
     float GetContactSoftCFM() const;
-    void SetContactSlipMode(bool set);  // both slip directions
+    void SetContactSlipMode(bool set); // both slip directions
     bool SetContactSlip(float slip);
     float GetContactSlip1() const;
     float GetContactSlip2() const;
@@ -50,7 +51,12 @@ public:
     float GetContactMu() const;
 
 protected:
-    // False, with the refusal line, for a surface value that is not finite.
+    // The joint of one contact, in the scene's world and the contact group of its space, between
+    // the own body and the collidee's (an empty side is the static environment); null when the
+    // collidee has no contact joint handler or the pair needs or allows no joint.
+    dJointID CreateContactJoint(const boost::shared_ptr<Collider>& collidee, dContact& contact);
+
+    // False, with the refusal line, for a surface value outside the physical range.
     bool CheckSurfaceValue(const char* what, float value) const;
 
     dSurfaceParameters mSurfaceParameter;

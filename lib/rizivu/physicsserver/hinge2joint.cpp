@@ -32,8 +32,7 @@ bool Hinge2Joint::SetAnchor(const zoro::Vector3f& anchor)
         return true;
     }
     dVector3 world;
-    ToWorldPoint(anchor, world);
-    if (!CheckPoint(world, "anchor"))
+    if (!ToWorldPoint(anchor, world))
     {
         return false;
     }
@@ -62,44 +61,17 @@ bool Hinge2Joint::SetAnchor(const zoro::Vector3f& anchor)
 
 zoro::Vector3f Hinge2Joint::GetAnchor(EBodyIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return zoro::Vector3f(0.0f, 0.0f, 0.0f);
-    }
-    dVector3 world = {0, 0, 0, 0};
-    switch (idx)
-    {
-    case BI_FIRST:
-        dJointGetHinge2Anchor(mODEJoint, world);
-        return ToLocalPoint(world);
-    case BI_SECOND:
-        dJointGetHinge2Anchor2(mODEJoint, world);
-        return ToLocalPoint(world);
-    }
-    return WorldOriginInJointFrame();
+    return GetODEAnchor(&dJointGetHinge2Anchor, &dJointGetHinge2Anchor2, idx);
 }
 
 float Hinge2Joint::GetAngle(EAxisIndex idx) const
 {
-    return mODEJoint && idx == AI_FIRST ? RadToDeg(dJointGetHinge2Angle1(mODEJoint)) : 0.0f;
+    return GetODEAngle(&dJointGetHinge2Angle1, nullptr, idx);
 }
 
 float Hinge2Joint::GetAngleRate(EAxisIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return 0.0f;
-    }
-    switch (idx)
-    {
-    case AI_FIRST:
-        return RadToDeg(dJointGetHinge2Angle1Rate(mODEJoint));
-    case AI_SECOND:
-        return RadToDeg(dJointGetHinge2Angle2Rate(mODEJoint));
-    case AI_THIRD:
-        break;
-    }
-    return 0.0f;
+    return GetODEAngle(&dJointGetHinge2Angle1Rate, &dJointGetHinge2Angle2Rate, idx);
 }
 
 void Class_Hinge2Joint::DefineClass()

@@ -50,53 +50,17 @@ float HingeJoint::GetParameter(int parameter) const
 
 bool HingeJoint::SetAnchor(const zoro::Vector3f& anchor)
 {
-    if (!mODEJoint)
-    {
-        return true;
-    }
-    dVector3 world;
-    ToWorldPoint(anchor, world);
-    if (!CheckPoint(world, "anchor"))
-    {
-        return false;
-    }
-    dJointSetHingeAnchor(mODEJoint, world[0], world[1], world[2]);
-    return true;
+    return SetODEAnchor(&dJointSetHingeAnchor, anchor);
 }
 
 zoro::Vector3f HingeJoint::GetAnchor(EBodyIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return zoro::Vector3f(0.0f, 0.0f, 0.0f);
-    }
-    dVector3 world = {0, 0, 0, 0};
-    switch (idx)
-    {
-    case BI_FIRST:
-        dJointGetHingeAnchor(mODEJoint, world);
-        return ToLocalPoint(world);
-    case BI_SECOND:
-        dJointGetHingeAnchor2(mODEJoint, world);
-        return ToLocalPoint(world);
-    }
-    return WorldOriginInJointFrame();
+    return GetODEAnchor(&dJointGetHingeAnchor, &dJointGetHingeAnchor2, idx);
 }
 
 bool HingeJoint::SetAxis(const zoro::Vector3f& axis)
 {
-    if (!mODEJoint)
-    {
-        return true;
-    }
-    dVector3 world;
-    ToWorldDirection(axis, world);
-    if (!CheckDirection(world, "axis"))
-    {
-        return false;
-    }
-    dJointSetHingeAxis(mODEJoint, world[0], world[1], world[2]);
-    return true;
+    return SetODEAxis(&dJointSetHingeAxis, axis);
 }
 
 bool HingeJoint::SetAxis(EAxisIndex idx)

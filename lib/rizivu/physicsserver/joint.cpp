@@ -500,13 +500,15 @@ bool Joint::AreConnectedExcluding(boost::shared_ptr<Body> body1, boost::shared_p
 
 // ---- Frames -----------------------------------------------------------------------------------
 
-void Joint::ToWorldPoint(const zoro::Vector3f& pos, dVector3 world) const
+bool Joint::ToWorldPoint(const zoro::Vector3f& pos, dVector3 world) const
 {
     const zoro::Vector3f p = GetWorldTransform().Transform(pos);
     world[0] = p[0];
     world[1] = p[1];
     world[2] = p[2];
     world[3] = 0;
+    return ODEGateway::InRange(world, 3) ||
+           ODEGateway::Refuse(*this, "anchor must be finite and within +-1e9");
 }
 
 void Joint::ToWorldDirection(const zoro::Vector3f& dir, dVector3 world) const
@@ -518,14 +520,70 @@ void Joint::ToWorldDirection(const zoro::Vector3f& dir, dVector3 world) const
     world[3] = 0;
 }
 
-zoro::Vector3f Joint::ToLocalPoint(const dReal* pos) const
+bool Joint::SetODEAnchor(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& anchor)
 {
-    return GetLocalPos(ODEGateway::ToVector3f(pos));
+    if (!mODEJoint)
+    {
+        return true;
+    }
+    dVector3 world;
+    if (!ToWorldPoint(anchor, world))
+    {
+        return false;
+    }
+    set(mODEJoint, world[0], world[1], world[2]);
+    return true;
 }
 
-zoro::Vector3f Joint::WorldOriginInJointFrame() const
+bool Joint::SetODEAxis(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& axis)
 {
-    return GetLocalPos(zoro::Vector3f(0.0f, 0.0f, 0.0f));
+    if (!mODEJoint)
+    {
+        return true;
+    }
+    dVector3 world;
+    ToWorldDirection(axis, world);
+    if (!CheckDirection(world, "axis"))
+    {
+        return false;
+    }
+    set(mODEJoint, world[0], world[1], world[2]);
+    return true;
+}
+
+zoro::Vector3f Joint::GetODEAnchor(void (*get1)(dJointID, dVector3),
+                                   void (*get2)(dJointID, dVector3), EBodyIndex idx) const
+{
+    if (!mODEJoint)
+    {
+        return zoro::Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    if (idx != BI_FIRST && idx != BI_SECOND)
+    {
+        return GetLocalPos(zoro::Vector3f(0.0f, 0.0f, 0.0f));
+    }
+    dVector3 world = {0, 0, 0, 0};
+    (idx == BI_FIRST ? get1 : get2)(mODEJoint, world);
+    return GetLocalPos(ODEGateway::ToVector3f(world));
+}
+
+float Joint::GetODEAngle(dReal (*first)(dJointID), dReal (*second)(dJointID),
+                         EAxisIndex idx) const
+{
+    if (!mODEJoint)
+    {
+        return 0.0f;
+    }
+    switch (idx)
+    {
+    case AI_FIRST:
+        return RadToDeg(first(mODEJoint));
+    case AI_SECOND:
+        return second ? RadToDeg(second(mODEJoint)) : 0.0f;
+    case AI_THIRD:
+        break;
+    }
+    return 0.0f;
 }
 
 bool Joint::CheckDirection(const dReal* dir, const std::string& what) const
@@ -554,12 +612,6 @@ bool Joint::AreParallel(const dReal* dir1, const dReal* dir2)
 bool Joint::CheckNotParallel(const dReal* axis1, const dReal* axis2) const
 {
     return !AreParallel(axis1, axis2) || ODEGateway::Refuse(*this, "axes must not be parallel");
-}
-
-bool Joint::CheckPoint(const dReal* pos, const std::string& what) const
-{
-    return ODEGateway::InRange(pos, 3) ||
-           ODEGateway::Refuse(*this, what + " must be finite and within +-1e9");
 }
 
 // ---- Script functions -------------------------------------------------------------------------

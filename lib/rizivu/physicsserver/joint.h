@@ -136,21 +136,29 @@ protected:
     // The base attach; false when the attach was refused (nothing changed then).
     bool AttachBodies(const boost::shared_ptr<Body>& body1, const boost::shared_ptr<Body>& body2);
 
-    // The joint frame: the parent's world transform at the time of the call.
-    void ToWorldPoint(const zoro::Vector3f& pos, dVector3 world) const;
+    // The kinds' anchor and axis steps, each given the ODE function of its kind. Anchors and axes
+    // are given in the joint frame; false when refused. Without an ODE joint they do nothing and
+    // answer true, as every operation then does.
+    bool SetODEAnchor(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& anchor);
+    bool SetODEAxis(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& axis);
+    // The anchor as fixed on the body at idx, in the joint frame; for any other index the world
+    // origin in that frame.
+    zoro::Vector3f GetODEAnchor(void (*get1)(dJointID, dVector3), void (*get2)(dJointID, dVector3),
+                                EBodyIndex idx) const;
+    // The first or second axis' angle (or rate) in degrees; 0 for any other index and for a
+    // second axis that has none.
+    float GetODEAngle(dReal (*first)(dJointID), dReal (*second)(dJointID), EAxisIndex idx) const;
+
+    // The joint frame: the parent's world transform at the time of the call. A point that is not
+    // finite or outside ODE's physical range is refused.
+    bool ToWorldPoint(const zoro::Vector3f& pos, dVector3 world) const;
     void ToWorldDirection(const zoro::Vector3f& dir, dVector3 world) const;
-    // A world point read from ODE, in the joint frame.
-    zoro::Vector3f ToLocalPoint(const dReal* pos) const;
-    // The origin of the world in the joint frame: what GetAnchor answers for an unknown index.
-    zoro::Vector3f WorldOriginInJointFrame() const;
     // Refuses, naming what, a direction ODE cannot normalise (zero or not finite).
     bool CheckDirection(const dReal* dir, const std::string& what) const;
     // Directions whose cross product is shorter than 1e-6 times the product of their lengths.
     static bool AreParallel(const dReal* dir1, const dReal* dir2);
     // Refuses two parallel axes, which ODE does not survive.
     bool CheckNotParallel(const dReal* axis1, const dReal* axis2) const;
-    // Refuses a point that is not finite or outside ODE's physical range.
-    bool CheckPoint(const dReal* pos, const std::string& what) const;
     // The number of attached ODE bodies.
     int GetAttachedBodyCount() const;
 

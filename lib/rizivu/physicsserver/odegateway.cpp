@@ -113,10 +113,10 @@ bool ODEGateway::IsValidRotation(const zoro::Matrix& m)
     }
     // ODE orthogonalizes a body's rotation from its first two rows (the third becomes their
     // cross product) and aborts when the second row has nothing left beside the first.
-    const double length0 = std::sqrt(rows[0][0] * rows[0][0] + rows[0][1] * rows[0][1] +
-                                     rows[0][2] * rows[0][2]);
-    const double length1 = std::sqrt(rows[1][0] * rows[1][0] + rows[1][1] * rows[1][1] +
-                                     rows[1][2] * rows[1][2]);
+    const double length0 =
+        std::sqrt(rows[0][0] * rows[0][0] + rows[0][1] * rows[0][1] + rows[0][2] * rows[0][2]);
+    const double length1 =
+        std::sqrt(rows[1][0] * rows[1][0] + rows[1][1] * rows[1][1] + rows[1][2] * rows[1][2]);
     if (!(length0 > 0) || !(length1 > 0))
     {
         return false;
@@ -143,7 +143,7 @@ namespace
 bool HasMinimalInertia(const dMass& mass)
 {
     const double e = ODEGateway::kMinInertia;
-    const dReal* I = mass.I;  // rows of four
+    const dReal* I = mass.I; // rows of four
     const double a = I[0] - e, b = I[1], c = I[2];
     const double d = I[4], f = I[5] - e, g = I[6];
     const double h = I[8], k = I[9], l = I[10] - e;

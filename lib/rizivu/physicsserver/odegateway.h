@@ -9,7 +9,6 @@
 // overflow (ODE aborts on the non-finite quaternion that an overflow produces), and the world
 // checks before every step that each body's state is still inside it.
 #include <ode/ode.h>
-#include <rizivu/sceneserver/scriptarguments.h>
 #include <zoro/matrix.h>
 #include <zoro/vector3.h>
 
@@ -29,9 +28,12 @@ namespace rizivu
 class ODEGateway
 {
 public:
-    static constexpr double kMaxMagnitude = 1e9;  // m, s, m/s, rad/s, N, N·m, kg, kg/m³
-    static constexpr double kMinMass = 1e-9;      // kg
-    static constexpr double kMinInertia = 1e-15;  // kg·m², smallest principal moment
+    static constexpr double kMaxMagnitude = 1e9; // m, s, m/s, rad/s, N, N·m, kg, kg/m³
+    static constexpr double kMinMass = 1e-9;     // kg
+    static constexpr double kMinInertia = 1e-15; // kg·m², smallest principal moment
+    // Constraint force mixing below ODE 0.16's own default leaves its solver with singular
+    // systems, whose NaN aborts the step.
+    static constexpr double kMinCFM = 1e-10;
     // ODE's hash space aborts on a geometry bound beyond this (2^28 m with its default levels).
     static constexpr double kMaxCollisionCoordinate = 268435456.0;
 

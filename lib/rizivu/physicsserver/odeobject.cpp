@@ -22,7 +22,10 @@ void ODEObject::OnUnlink()
     DestroyODEObject();
 }
 
-dSpaceID ODEObject::GetParentSpaceID() { return nullptr; }
+dSpaceID ODEObject::GetParentSpaceID()
+{
+    return nullptr;
+}
 
 boost::shared_ptr<Scene> ODEObject::GetSceneOrReport()
 {
@@ -133,6 +136,9 @@ void ODEObject::ConvertRotationMatrix(const dReal* in, zoro::Matrix& out) const
     out.m[15] = 1;
 }
 
-void Class_ODEObject::DefineClass() { DefineBaseClass("rizivu/BaseNode"); }
+void Class_ODEObject::DefineClass()
+{
+    DefineBaseClass("rizivu/BaseNode");
+}
 
 } // namespace rizivu

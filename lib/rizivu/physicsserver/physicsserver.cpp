@@ -14,8 +14,14 @@ PhysicsServer::PhysicsServer()
     dInitODE2(0);
 }
 
-PhysicsServer::~PhysicsServer() { dCloseODE(); }
+PhysicsServer::~PhysicsServer()
+{
+    dCloseODE();
+}
 
-void Class_PhysicsServer::DefineClass() { DefineBaseClass("dazozoziz/Leaf"); }
+void Class_PhysicsServer::DefineClass()
+{
+    DefineBaseClass("dazozoziz/Leaf");
+}
 
 } // namespace rizivu

@@ -72,13 +72,25 @@ float PlaneCollider::GetPointDepth(const zoro::Vector3f& p) const
 }
 
 // A plane has no pose in ODE, which aborts on any attempt to set one.
-bool PlaneCollider::SetPosition(const zoro::Vector3f& /*pos*/) { return true; }
+bool PlaneCollider::SetPosition(const zoro::Vector3f& /*pos*/)
+{
+    return true;
+}
 
-bool PlaneCollider::SetLocalPosition(const zoro::Vector3f& /*pos*/) { return true; }
+bool PlaneCollider::SetLocalPosition(const zoro::Vector3f& /*pos*/)
+{
+    return true;
+}
 
-bool PlaneCollider::SetRotation(const zoro::Matrix& /*rot*/) { return true; }
+bool PlaneCollider::SetRotation(const zoro::Matrix& /*rot*/)
+{
+    return true;
+}
 
-zoro::Vector3f PlaneCollider::GetPosition() const { return zoro::Vector3f(0, 0, 0); }
+zoro::Vector3f PlaneCollider::GetPosition() const
+{
+    return zoro::Vector3f(0, 0, 0);
+}
 
 namespace
 {

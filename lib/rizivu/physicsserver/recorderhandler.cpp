@@ -27,6 +27,9 @@ void RecorderHandler::GetParentsSupportingClass(const std::string& name, TParent
     }
 }
 
-void Class_RecorderHandler::DefineClass() { DefineBaseClass("rizivu/CollisionHandler"); }
+void Class_RecorderHandler::DefineClass()
+{
+    DefineBaseClass("rizivu/CollisionHandler");
+}
 
 } // namespace rizivu

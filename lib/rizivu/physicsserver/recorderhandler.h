@@ -31,8 +31,7 @@ public:
 
     // Appends, per recorded live collider, its nearest ancestor of type T; the list is not
     // cleared and duplicates stay.
-    template <class T>
-    void FindParentsSupportingClass(TParentList& list)
+    template <class T> void FindParentsSupportingClass(TParentList& list)
     {
         for (const boost::weak_ptr<Collider>& entry : mCollisionSet)
         {

@@ -17,15 +17,9 @@ void SliderJoint::OnLink()
 
 void SliderJoint::Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2)
 {
-    if (!AttachBodies(body1, body2))
+    if (AttachBodies(body1, body2))
     {
-        return;
-    }
-    dVector3 axis;
-    ToWorldDirection(zoro::Vector3f(0.0f, 0.0f, 1.0f), axis);
-    if (CheckDirection(axis, "axis"))
-    {
-        dJointSetSliderAxis(mODEJoint, axis[0], axis[1], axis[2]);
+        SetODEAxis(&dJointSetSliderAxis, zoro::Vector3f(0.0f, 0.0f, 1.0f));
     }
 }
 
@@ -39,14 +33,17 @@ float SliderJoint::GetParameter(int parameter) const
     return GetODEParameter(&dJointGetSliderParam, parameter);
 }
 
+// ODE reads the first body without looking: a slider attached to nothing has no position.
 float SliderJoint::GetPosition() const
 {
-    return mODEJoint ? static_cast<float>(dJointGetSliderPosition(mODEJoint)) : 0.0f;
+    return GetAttachedBodyCount() > 0 ? static_cast<float>(dJointGetSliderPosition(mODEJoint))
+                                      : 0.0f;
 }
 
 float SliderJoint::GetPositionRate() const
 {
-    return mODEJoint ? static_cast<float>(dJointGetSliderPositionRate(mODEJoint)) : 0.0f;
+    return GetAttachedBodyCount() > 0 ? static_cast<float>(dJointGetSliderPositionRate(mODEJoint))
+                                      : 0.0f;
 }
 
 namespace

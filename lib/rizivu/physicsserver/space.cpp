@@ -68,7 +68,10 @@ dSpaceID Space::GetParentSpaceID()
     return mODESpace ? dGeomGetSpace(reinterpret_cast<dGeomID>(mODESpace)) : nullptr;
 }
 
-bool Space::IsGlobalSpace() { return mODESpace && !GetParentSpaceID(); }
+bool Space::IsGlobalSpace()
+{
+    return mODESpace && !GetParentSpaceID();
+}
 
 void Space::DisableInnerCollision(bool disable)
 {

@@ -58,7 +58,7 @@ private:
 
     dSpaceID mODESpace;
     dJointGroupID mODEContactGroup;
-    bool mInnerCollisionDisabled;  // the last request, also before the space had a handle
+    bool mInnerCollisionDisabled; // the last request, also before the space had a handle
 };
 
 DECLARE_CLASS(Space);

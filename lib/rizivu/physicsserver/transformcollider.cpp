@@ -23,6 +23,9 @@ bool TransformCollider::ConstructInternal()
     return mODEGeom != nullptr;
 }
 
-void Class_TransformCollider::DefineClass() { DefineBaseClass("rizivu/Collider"); }
+void Class_TransformCollider::DefineClass()
+{
+    DefineBaseClass("rizivu/Collider");
+}
 
 } // namespace rizivu

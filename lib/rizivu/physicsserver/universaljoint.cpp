@@ -52,63 +52,22 @@ void UniversalJoint::PrePhysicsUpdateInternal(float deltaTime)
 
 bool UniversalJoint::SetAnchor(const zoro::Vector3f& anchor)
 {
-    if (!mODEJoint)
-    {
-        return true;
-    }
-    dVector3 world;
-    ToWorldPoint(anchor, world);
-    if (!CheckPoint(world, "anchor"))
-    {
-        return false;
-    }
-    dJointSetUniversalAnchor(mODEJoint, world[0], world[1], world[2]);
-    return true;
+    return SetODEAnchor(&dJointSetUniversalAnchor, anchor);
 }
 
 zoro::Vector3f UniversalJoint::GetAnchor(EBodyIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return zoro::Vector3f(0.0f, 0.0f, 0.0f);
-    }
-    dVector3 world = {0, 0, 0, 0};
-    switch (idx)
-    {
-    case BI_FIRST:
-        dJointGetUniversalAnchor(mODEJoint, world);
-        return ToLocalPoint(world);
-    case BI_SECOND:
-        dJointGetUniversalAnchor2(mODEJoint, world);
-        return ToLocalPoint(world);
-    }
-    return WorldOriginInJointFrame();
-}
-
-bool UniversalJoint::SetAxis(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& axis)
-{
-    if (!mODEJoint)
-    {
-        return true;
-    }
-    dVector3 world;
-    ToWorldDirection(axis, world);
-    if (!CheckDirection(world, "axis"))
-    {
-        return false;
-    }
-    set(mODEJoint, world[0], world[1], world[2]);
-    return true;
+    return GetODEAnchor(&dJointGetUniversalAnchor, &dJointGetUniversalAnchor2, idx);
 }
 
 bool UniversalJoint::SetAxis1(const zoro::Vector3f& axis)
 {
-    return SetAxis(&dJointSetUniversalAxis1, axis);
+    return SetODEAxis(&dJointSetUniversalAxis1, axis);
 }
 
 bool UniversalJoint::SetAxis2(const zoro::Vector3f& axis)
 {
-    return SetAxis(&dJointSetUniversalAxis2, axis);
+    return SetODEAxis(&dJointSetUniversalAxis2, axis);
 }
 
 zoro::Vector3f UniversalJoint::GetAxis(EAxisIndex idx) const
@@ -127,38 +86,12 @@ zoro::Vector3f UniversalJoint::GetAxis(EAxisIndex idx) const
 
 float UniversalJoint::GetAngle(EAxisIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return 0.0f;
-    }
-    switch (idx)
-    {
-    case AI_FIRST:
-        return RadToDeg(dJointGetUniversalAngle1(mODEJoint));
-    case AI_SECOND:
-        return RadToDeg(dJointGetUniversalAngle2(mODEJoint));
-    case AI_THIRD:
-        break;
-    }
-    return 0.0f;
+    return GetODEAngle(&dJointGetUniversalAngle1, &dJointGetUniversalAngle2, idx);
 }
 
 float UniversalJoint::GetAngleRate(EAxisIndex idx) const
 {
-    if (!mODEJoint)
-    {
-        return 0.0f;
-    }
-    switch (idx)
-    {
-    case AI_FIRST:
-        return RadToDeg(dJointGetUniversalAngle1Rate(mODEJoint));
-    case AI_SECOND:
-        return RadToDeg(dJointGetUniversalAngle2Rate(mODEJoint));
-    case AI_THIRD:
-        break;
-    }
-    return 0.0f;
+    return GetODEAngle(&dJointGetUniversalAngle1Rate, &dJointGetUniversalAngle2Rate, idx);
 }
 
 namespace

@@ -34,8 +34,6 @@ public:
     float GetAngleRate(EAxisIndex idx) const;     // degrees per second; 0 for AI_THIRD
 
 private:
-    bool SetAxis(void (*set)(dJointID, dReal, dReal, dReal), const zoro::Vector3f& axis);
-
     bool mParallelAxes; // the pre-physics pass disabled the ODE joint for parallel axes
 };
 

@@ -2,6 +2,7 @@
 
 #include <dazozoziz/parameterlist.h>
 #include <rizivu/physicsserver/body.h>
+#include <rizivu/physicsserver/joint.h>
 #include <rizivu/physicsserver/odegateway.h>
 #include <rizivu/physicsserver/space.h>
 #include <rizivu/sceneserver/scene.h>
@@ -47,41 +48,42 @@ void World::DestroyODEObject()
     }
     if (mODEWorld)
     {
-        DestroySceneBodies();
+        DestroySceneObjects();
         dWorldDestroy(mODEWorld);
         mODEWorld = nullptr;
     }
     recurseLock = false;
 }
 
-void World::DestroySceneBodies()
+void World::DestroySceneObjects()
 {
-    // ODE frees the bodies of a world with it, while the body nodes still hold their handles.
-    // Without a global space nothing has released them yet.
+    // ODE frees the bodies and joints of a world with it, while their nodes still hold the
+    // handles. Without a global space nothing has released them yet.
     boost::shared_ptr<Scene> scene = GetScene();
     if (!scene || scene->GetChildOfClass("World", false) != GetSelf().lock())
     {
         return;
     }
-    TLeafList bodies;
-    scene->ListChildrenSupportingClass<Body>(bodies, true, false);
-    for (const boost::shared_ptr<dazozoziz::Leaf>& body : bodies)
+    TLeafList objects;
+    scene->ListChildrenSupportingClass<Joint>(objects, true, false);
+    scene->ListChildrenSupportingClass<Body>(objects, true, false);
+    for (const boost::shared_ptr<dazozoziz::Leaf>& object : objects)
     {
-        boost::static_pointer_cast<Body>(body)->DestroyODEObject();
+        boost::static_pointer_cast<ODEObject>(object)->DestroyODEObject();
     }
 }
 
-void World::SetGravity(const zoro::Vector3f& gravity)
+bool World::SetGravity(const zoro::Vector3f& gravity)
 {
-    if (!mODEWorld)
-    {
-        return;
-    }
     if (!ODEGateway::RequireInRange(*this, "gravity", gravity))
     {
-        return;
+        return false;
     }
-    dWorldSetGravity(mODEWorld, gravity[0], gravity[1], gravity[2]);
+    if (mODEWorld)
+    {
+        dWorldSetGravity(mODEWorld, gravity[0], gravity[1], gravity[2]);
+    }
+    return true;
 }
 
 zoro::Vector3f World::GetGravity() const
@@ -95,35 +97,47 @@ zoro::Vector3f World::GetGravity() const
     return ODEGateway::ToVector3f(gravity);
 }
 
-void World::SetERP(float erp)
+bool World::SetERP(float erp)
 {
-    if (!mODEWorld)
-    {
-        return;
-    }
     if (!ODEGateway::RequireInRange(*this, "ERP", erp))
     {
-        return;
+        return false;
     }
-    dWorldSetERP(mODEWorld, erp);
+    if (mODEWorld)
+    {
+        dWorldSetERP(mODEWorld, erp);
+    }
+    return true;
 }
 
-float World::GetERP() const { return mODEWorld ? static_cast<float>(dWorldGetERP(mODEWorld)) : 0; }
-
-void World::SetCFM(float cfm)
+float World::GetERP() const
 {
-    if (!mODEWorld)
-    {
-        return;
-    }
+    return mODEWorld ? static_cast<float>(dWorldGetERP(mODEWorld)) : 0;
+}
+
+bool World::SetCFM(float cfm)
+{
     if (!ODEGateway::RequireInRange(*this, "CFM", cfm))
     {
-        return;
+        return false;
     }
-    dWorldSetCFM(mODEWorld, cfm);
+    // ODE's solver fails (a NaN that aborts the step) on hard constraints; its own default is
+    // the smallest value it uses.
+    if (cfm < ODEGateway::kMinCFM)
+    {
+        return ODEGateway::Refuse(*this, "CFM must be at least 1e-10");
+    }
+    if (mODEWorld)
+    {
+        dWorldSetCFM(mODEWorld, cfm);
+    }
+    return true;
 }
 
-float World::GetCFM() const { return mODEWorld ? static_cast<float>(dWorldGetCFM(mODEWorld)) : 0; }
+float World::GetCFM() const
+{
+    return mODEWorld ? static_cast<float>(dWorldGetCFM(mODEWorld)) : 0;
+}
 
 void World::SetAutoDisableFlag(bool flag)
 {
@@ -139,17 +153,17 @@ bool World::GetAutoDisableFlag() const
     return mODEWorld && dWorldGetAutoDisableFlag(mODEWorld) != 0;
 }
 
-void World::SetContactSurfaceLayer(float depth)
+bool World::SetContactSurfaceLayer(float depth)
 {
-    if (!mODEWorld)
-    {
-        return;
-    }
     if (!ODEGateway::RequireInRange(*this, "contact surface layer", depth))
     {
-        return;
+        return false;
     }
-    dWorldSetContactSurfaceLayer(mODEWorld, depth);
+    if (mODEWorld)
+    {
+        dWorldSetContactSurfaceLayer(mODEWorld, depth);
+    }
+    return true;
 }
 
 float World::GetContactSurfaceLayer() const
@@ -191,7 +205,8 @@ void World::RemoveRunawayBodies()
         if (body->GetODEBody() && dBodyGetWorld(body->GetODEBody()) == mODEWorld &&
             !body->IsStateInRange())
         {
-            ODEGateway::Refuse(*body, "state left the physical range; the body leaves the simulation");
+            ODEGateway::Refuse(*body,
+                               "state left the physical range; the body leaves the simulation");
             body->DestroyODEObject();
         }
     }
@@ -200,48 +215,50 @@ void World::RemoveRunawayBodies()
 namespace
 {
 
-bool ReadOneFloat(World* self, const dazozoziz::ParameterList& in, const char* what, float& value)
+bool ReadOneFloat(const dazozoziz::ParameterList& in, float& value)
 {
-    return in.GetSize() == 1 && ReadArguments(in, value) &&
-           ODEGateway::RequireInRange(*self, what, value);
+    return in.GetSize() == 1 && ReadArguments(in, value);
 }
 
 dazozoziz::GCValue setGravity(World* self, const dazozoziz::ParameterList& in)
 {
     zoro::Vector3f gravity;
-    if (!ReadArguments(in, gravity) || !ODEGateway::RequireInRange(*self, "gravity", gravity))
+    if (!ReadArguments(in, gravity))
     {
         return false;
     }
-    self->SetGravity(gravity);
-    return true;
+    return self->SetGravity(gravity);
 }
 
 dazozoziz::GCValue setERP(World* self, const dazozoziz::ParameterList& in)
 {
     float erp;
-    if (!ReadOneFloat(self, in, "ERP", erp))
+    if (!ReadOneFloat(in, erp))
     {
         return false;
     }
-    self->SetERP(erp);
-    return true;
+    return self->SetERP(erp);
 }
 
-dazozoziz::GCValue getERP(World* self, const dazozoziz::ParameterList&) { return self->GetERP(); }
+dazozoziz::GCValue getERP(World* self, const dazozoziz::ParameterList&)
+{
+    return self->GetERP();
+}
 
 dazozoziz::GCValue setCFM(World* self, const dazozoziz::ParameterList& in)
 {
     float cfm;
-    if (!ReadOneFloat(self, in, "CFM", cfm))
+    if (!ReadOneFloat(in, cfm))
     {
         return false;
     }
-    self->SetCFM(cfm);
-    return true;
+    return self->SetCFM(cfm);
 }
 
-dazozoziz::GCValue getCFM(World* self, const dazozoziz::ParameterList&) { return self->GetCFM(); }
+dazozoziz::GCValue getCFM(World* self, const dazozoziz::ParameterList&)
+{
+    return self->GetCFM();
+}
 
 dazozoziz::GCValue setAutoDisableFlag(World* self, const dazozoziz::ParameterList& in)
 {
@@ -262,12 +279,11 @@ dazozoziz::GCValue getAutoDisableFlag(World* self, const dazozoziz::ParameterLis
 dazozoziz::GCValue setContactSurfaceLayer(World* self, const dazozoziz::ParameterList& in)
 {
     float depth;
-    if (!ReadOneFloat(self, in, "contact surface layer", depth))
+    if (!ReadOneFloat(in, depth))
     {
         return false;
     }
-    self->SetContactSurfaceLayer(depth);
-    return true;
+    return self->SetContactSurfaceLayer(depth);
 }
 
 dazozoziz::GCValue getContactSurfaceLayer(World* self, const dazozoziz::ParameterList&)

@@ -22,16 +22,17 @@ public:
 
     dWorldID GetODEWorld() const { return mODEWorld; }
 
-    // Setters refuse values that are not finite and keep the old one.
-    void SetGravity(const zoro::Vector3f& gravity);  // m/s², world frame
+    // Setters refuse values outside the physical range of ODEGateway, with false, and keep
+    // the old one.
+    bool SetGravity(const zoro::Vector3f& gravity); // m/s², world frame
     zoro::Vector3f GetGravity() const;
-    void SetERP(float erp);
+    bool SetERP(float erp);
     float GetERP() const;
-    void SetCFM(float cfm);
+    bool SetCFM(float cfm); // at least kMinCFM
     float GetCFM() const;
     void SetAutoDisableFlag(bool flag);
     bool GetAutoDisableFlag() const;
-    void SetContactSurfaceLayer(float depth);  // m
+    bool SetContactSurfaceLayer(float depth); // m
     float GetContactSurfaceLayer() const;
 
     // Does nothing without an engine world or unless deltaTime (s) is > 0 and in the physical
@@ -39,7 +40,7 @@ public:
     void Step(float deltaTime);
 
 private:
-    void DestroySceneBodies();
+    void DestroySceneObjects();
     // A body whose state left the physical range would abort the step; it is destroyed first.
     void RemoveRunawayBodies();
 

@@ -40,7 +40,10 @@ boost::shared_ptr<BaseNode> BaseNode::GetSceneParent() const
     return boost::dynamic_pointer_cast<BaseNode>(GetParent().lock());
 }
 
-const zoro::Matrix& BaseNode::GetLocalTransform() const { return mIdentityMatrix; }
+const zoro::Matrix& BaseNode::GetLocalTransform() const
+{
+    return mIdentityMatrix;
+}
 
 const zoro::Matrix& BaseNode::GetWorldTransform() const
 {

@@ -71,8 +71,8 @@ protected:
     static const zoro::Matrix mIdentityMatrix;
 
     bool mDebugMode;
-    zoro::AABB3 mLocalBoundingBox;  // own extent, local frame
-    zoro::AABB3 mWorldBoundingBox;  // node and scene-graph descendants, world frame
+    zoro::AABB3 mLocalBoundingBox; // own extent, local frame
+    zoro::AABB3 mWorldBoundingBox; // node and scene-graph descendants, world frame
 
 private:
     dazozoziz::Leaf::TLeafList ListSceneChildren();

@@ -19,6 +19,9 @@ void Scene::SetModified(bool flag)
     }
 }
 
-void Class_Scene::DefineClass() { DefineBaseClass("rizivu/BaseNode"); }
+void Class_Scene::DefineClass()
+{
+    DefineBaseClass("rizivu/BaseNode");
+}
 
 } // namespace rizivu

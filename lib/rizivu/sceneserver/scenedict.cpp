@@ -34,6 +34,9 @@ const SceneDict::FileRef* SceneDict::Lookup(boost::weak_ptr<dazozoziz::Leaf> nod
     return entry == mDictionary.end() ? nullptr : &entry->second;
 }
 
-void SceneDict::Clear() { mDictionary.clear(); }
+void SceneDict::Clear()
+{
+    mDictionary.clear();
+}
 
 } // namespace rizivu

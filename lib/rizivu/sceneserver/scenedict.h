@@ -17,7 +17,10 @@ class SceneDict
 public:
     struct FileRef
     {
-        FileRef(const std::string& fileName, unsigned int fileLine) : fname(fileName), line(fileLine) {}
+        FileRef(const std::string& fileName, unsigned int fileLine)
+            : fname(fileName), line(fileLine)
+        {
+        }
 
         std::string fname;
         unsigned int line;

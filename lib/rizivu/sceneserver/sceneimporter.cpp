@@ -7,6 +7,9 @@ SceneImporter::SceneImporter() : mSceneDict(nullptr) {}
 
 SceneImporter::~SceneImporter() = default;
 
-void Class_SceneImporter::DefineClass() { DefineBaseClass("dazozoziz/Leaf"); }
+void Class_SceneImporter::DefineClass()
+{
+    DefineBaseClass("dazozoziz/Leaf");
+}
 
 } // namespace rizivu

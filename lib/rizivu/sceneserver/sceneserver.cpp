@@ -26,7 +26,10 @@ SceneServer::SceneServer() : dazozoziz::Node("<Unnamed>") {}
 
 SceneServer::~SceneServer() = default;
 
-boost::shared_ptr<Scene> SceneServer::GetActiveScene() { return mActiveScene.get(); }
+boost::shared_ptr<Scene> SceneServer::GetActiveScene()
+{
+    return mActiveScene.get();
+}
 
 bool SceneServer::SetActiveScene(const std::string& location)
 {
@@ -37,7 +40,8 @@ bool SceneServer::SetActiveScene(const std::string& location)
 
 bool SceneServer::CreateScene(const std::string& location)
 {
-    boost::shared_ptr<dazozoziz::Leaf> scene = GetCore()->CreateContext()->New("rizivu/Scene", location);
+    boost::shared_ptr<dazozoziz::Leaf> scene =
+        GetCore()->CreateContext()->New("rizivu/Scene", location);
     ResetCache();
     RegisterCachedPath(mActiveScene, location);
     return static_cast<bool>(scene);
@@ -153,9 +157,9 @@ bool SceneServer::ImportScene(const std::string& fileName, boost::shared_ptr<Bas
             << "root node, fileName was " << fileName << std::endl;
         return false;
     }
-    GetLog()->Priority(dazozoziz::LogServer::eDebug) << "(SceneServer) ImportScene fileName="
-                                                      << fileName << " root=" << root->GetFullPath()
-                                                      << std::endl;
+    GetLog()->Priority(dazozoziz::LogServer::eDebug)
+        << "(SceneServer) ImportScene fileName=" << fileName << " root=" << root->GetFullPath()
+        << std::endl;
 
     TLeafList importers;
     ListChildrenSupportingClass<SceneImporter>(importers, false, false);

@@ -20,8 +20,14 @@ bool ReadArguments(const dazozoziz::ParameterList& in, TValues&... values)
 
 // Numbers from scripts and scene files may be nan or inf (strtod reads both); the scene graph and
 // the physics engine take only finite ones.
-inline bool IsFiniteValue(float value) { return std::isfinite(value); }
-inline bool IsFiniteValue(double value) { return std::isfinite(value); }
+inline bool IsFiniteValue(float value)
+{
+    return std::isfinite(value);
+}
+inline bool IsFiniteValue(double value)
+{
+    return std::isfinite(value);
+}
 inline bool IsFiniteValue(const zoro::Vector3f& v)
 {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
@@ -38,8 +44,7 @@ inline bool IsFiniteValue(const zoro::Matrix& m)
     return true;
 }
 
-template <typename... TValues>
-bool AllFinite(const TValues&... values)
+template <typename... TValues> bool AllFinite(const TValues&... values)
 {
     return (IsFiniteValue(values) && ...);
 }

@@ -90,7 +90,7 @@ dazozoziz::GCValue setLocalPos(Transform* self, const dazozoziz::ParameterList& 
 
 dazozoziz::GCValue setLocalRotation(Transform* self, const dazozoziz::ParameterList& in)
 {
-    zoro::Vector3f angles;  // degrees
+    zoro::Vector3f angles; // degrees
     if (!ReadArguments(in, angles) || !AllFinite(angles))
     {
         return false;

@@ -37,8 +37,8 @@ public:
     int GetChangedMark() const { return mChangedMark; }
 
 protected:
-    zoro::Matrix mLocalTransform;  // relative to the parent
-    zoro::Matrix mWorldTransform;  // cached parent world × local
+    zoro::Matrix mLocalTransform; // relative to the parent
+    zoro::Matrix mWorldTransform; // cached parent world × local
     int mChangedMark;
 };
 

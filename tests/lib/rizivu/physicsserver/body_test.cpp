@@ -151,14 +151,13 @@ TEST_F(BodyTest, ShapesGiveTheEnginesMasses)
         std::initializer_list<boost::any> arguments;
         float mass;
     };
-    for (const Case& shape : {Case{"setSphere", {1000, 0.1f}, 4.18879f},
-                              Case{"setSphereTotal", {3, 0.1f}, 3},
-                              Case{"setBox", {1000, 0.1f, 0.2f, 0.3f}, 6},
-                              Case{"setBoxTotal", {2, 0.1f, 0.2f, 0.3f}, 2},
-                              Case{"setCylinder", {1000, 0.1f, 0.2f}, 6.28319f},
-                              Case{"setCylinderTotal", {5, 0.1f, 0.2f}, 5},
-                              Case{"setCappedCylinderTotal", {7, 0.1f, 0.2f}, 7},
-                              Case{"setMass", {8}, 8}})
+    for (const Case& shape :
+         {Case{"setSphere", {1000, 0.1f}, 4.18879f}, Case{"setSphereTotal", {3, 0.1f}, 3},
+          Case{"setBox", {1000, 0.1f, 0.2f, 0.3f}, 6},
+          Case{"setBoxTotal", {2, 0.1f, 0.2f, 0.3f}, 2},
+          Case{"setCylinder", {1000, 0.1f, 0.2f}, 6.28319f},
+          Case{"setCylinderTotal", {5, 0.1f, 0.2f}, 5},
+          Case{"setCappedCylinderTotal", {7, 0.1f, 0.2f}, 7}, Case{"setMass", {8}, 8}})
     {
         EXPECT_TRUE(IsTrue(Call(*mBody, shape.function, shape.arguments))) << shape.function;
         EXPECT_NEAR(shape.mass, mBody->GetMass(), 1e-4f) << shape.function;
@@ -173,8 +172,8 @@ TEST_F(BodyTest, AddersTakeTheirTransformRightAfterTheirNumbers)
 {
     EXPECT_TRUE(IsTrue(Call(*mBody, "addSphere", {1000, 0.1f})));
     ExpectNear(Vector3f(0, 0, 0), mBody->GetPosition());
-    EXPECT_TRUE(IsTrue(Call(*mBody, "addBoxTotal", {1, VectorValue(0.1f, 0.1f, 0.1f), 0, 0,
-                                                    0.5f, 0, 0, 0})));
+    EXPECT_TRUE(IsTrue(
+        Call(*mBody, "addBoxTotal", {1, VectorValue(0.1f, 0.1f, 0.1f), 0, 0, 0.5f, 0, 0, 0})));
     EXPECT_GT(mBody->GetPosition()[2], 0.05f);
     EXPECT_TRUE(IsTrue(Call(*mBody, "addCappedCylinderTotal", {1, 0.1f, 0.2f, true})));
     EXPECT_TRUE(IsFalse(Call(*mBody, "addSphere", {1000})));
@@ -212,8 +211,8 @@ TEST_F(BodyTest, MotionScriptsReadOneVector)
 
 TEST_F(BodyTest, MassParametersFillTheInertiaRowByRow)
 {
-    EXPECT_TRUE(IsTrue(Call(*mBody, "setMassParameters",
-                            {1, 0, 0, 0, 0.1f, 0, 0, 0, 0.2f, 0, 0, 0, 0.3f})));
+    EXPECT_TRUE(IsTrue(
+        Call(*mBody, "setMassParameters", {1, 0, 0, 0, 0.1f, 0, 0, 0, 0.2f, 0, 0, 0, 0.3f})));
     const dMass mass = MassOf(*mBody);
     EXPECT_FLOAT_EQ(0.1f, static_cast<float>(mass.I[0]));
     EXPECT_FLOAT_EQ(0.2f, static_cast<float>(mass.I[5]));
@@ -231,26 +230,41 @@ TEST_F(BodyTest, MassesODEWouldAbortOnAreRefused)
         std::initializer_list<boost::any> arguments;
         std::string error;
     };
+    std::string warnings;
     for (const Case& bad :
          {Case{"setMass", {0}, "(Body) ERROR: mass must be at least 1e-9 and within +-1e9" + at},
-          Case{"setSphere", {1000, 0}, "(Body) ERROR: sphere: density or mass and sizes must be > 0 "
-                                       "and within +-1e9" + at},
-          Case{"setBoxTotal", {1, -1, 1, 1}, "(Body) ERROR: box: density or mass and sizes must be > "
-                                             "0 and within +-1e9" + at},
-          Case{"setMassParameters", {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1},
+          Case{"setSphere",
+               {1000, 0},
+               "(Body) ERROR: sphere: density or mass and sizes must be > 0 "
+               "and within +-1e9" +
+                   at},
+          Case{"setBoxTotal",
+               {1, -1, 1, 1},
+               "(Body) ERROR: box: density or mass and sizes must be > "
+               "0 and within +-1e9" +
+                   at},
+          Case{"setMassParameters",
+               {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1},
                "(Body) ERROR: mass parameters are no valid mass record" + at},
-          Case{"setMassParameters", {1e-12f, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1},
+          Case{"setMassParameters",
+               {1e-12f, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1},
                "(Body) ERROR: mass parameters are no valid mass record" + at},
-          Case{"setPosition", {std::string("nan"), 0, 0},
+          Case{"setPosition",
+               {std::string("nan"), 0, 0},
                "(Body) ERROR: position must be finite and within +-1e9" + at},
-          Case{"addForce", {1e30f, 0, 0}, "(Body) ERROR: force must be finite and within +-1e9" + at}})
+          Case{"addForce",
+               {1e30f, 0, 0},
+               "(Body) ERROR: force must be finite and within +-1e9" + at}})
     {
         ForgetLog();
         EXPECT_TRUE(IsFalse(Call(*mBody, bad.function, bad.arguments))) << bad.function;
         EXPECT_EQ(bad.error, TakeErrors()) << bad.function;
-        // ODE's own complaint about the record goes to the log as a warning.
-        TakeWarnings();
+        warnings += TakeWarnings();
     }
+    // ODE's own complaint about a record goes to the log as a warning.
+    EXPECT_NE(std::string::npos,
+              warnings.find("(ODE) message 2: inertia must be positive definite in dMassCheck()"))
+        << warnings;
     EXPECT_FLOAT_EQ(1.0f, mBody->GetMass());
     ExpectNear(Vector3f(0, 0, 0), mBody->GetPosition());
     mServer->Update(0.02f);
@@ -267,8 +281,8 @@ TEST_F(BodyTest, AMassCentreOffTheOriginIsMovedThereWithAWarning)
     EXPECT_EQ("(Body) WARNING: centre of mass (0.1, 0, 0) set to the body origin at "
               "'/usr/scene/part/body/'\n",
               TakeWarnings());
-    EXPECT_TRUE(IsTrue(Call(*mBody, "setMassParameters",
-                            {2, 0, 0.01f, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})));
+    EXPECT_TRUE(
+        IsTrue(Call(*mBody, "setMassParameters", {2, 0, 0.01f, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})));
     EXPECT_FLOAT_EQ(2.0f, mBody->GetMass());
     EXPECT_NE("", TakeWarnings());
     mServer->Update(0.02f);

@@ -42,8 +42,14 @@ dGeomID WrappedGeom(dGeomID transform)
 #pragma GCC diagnostic pop
 }
 
-bool IsInteger(const dazozoziz::GCValue& value) { return FIXNUM_P(value.Get()); }
-bool IsFloat(const dazozoziz::GCValue& value) { return RB_FLOAT_TYPE_P(value.Get()); }
+bool IsInteger(const dazozoziz::GCValue& value)
+{
+    return FIXNUM_P(value.Get());
+}
+bool IsFloat(const dazozoziz::GCValue& value)
+{
+    return RB_FLOAT_TYPE_P(value.Get());
+}
 
 class ColliderTest : public PhysicsTest
 {
@@ -56,7 +62,10 @@ protected:
         return Add<T>(mPart, "rizivu/" + kind, name);
     }
 
-    static Vector3f GeomPosition(dGeomID geom) { return rizivu::ODEGateway::ToVector3f(dGeomGetPosition(geom)); }
+    static Vector3f GeomPosition(dGeomID geom)
+    {
+        return rizivu::ODEGateway::ToVector3f(dGeomGetPosition(geom));
+    }
 
     int HandlerCount(const Collider& collider)
     {
@@ -148,9 +157,11 @@ TEST_F(ColliderTest, PlanesHaveNoPose)
 {
     Add<Body>(mPart, "rizivu/Body", "body");
     ForgetLog();
-    boost::shared_ptr<rizivu::PlaneCollider> plane = AddCollider<rizivu::PlaneCollider>("PlaneCollider");
-    EXPECT_EQ("(PlaneCollider) ERROR: a plane cannot be bound to a body at '/usr/scene/part/geometry/'\n",
-              TakeErrors());
+    boost::shared_ptr<rizivu::PlaneCollider> plane =
+        AddCollider<rizivu::PlaneCollider>("PlaneCollider");
+    EXPECT_EQ(
+        "(PlaneCollider) ERROR: a plane cannot be bound to a body at '/usr/scene/part/geometry/'\n",
+        TakeErrors());
     EXPECT_FALSE(dGeomGetBody(plane->GetODEGeom()));
     for (const char* function : {"setPosition", "setLocalPosition"})
     {
@@ -171,8 +182,10 @@ TEST_F(ColliderTest, PlanesHaveNoPose)
 
 TEST_F(ColliderTest, PlaneParametersAreNormalized)
 {
-    boost::shared_ptr<rizivu::PlaneCollider> plane = AddCollider<rizivu::PlaneCollider>("PlaneCollider");
-    auto params = [&]() {
+    boost::shared_ptr<rizivu::PlaneCollider> plane =
+        AddCollider<rizivu::PlaneCollider>("PlaneCollider");
+    auto params = [&]()
+    {
         dVector4 p;
         dGeomPlaneGetParams(plane->GetODEGeom(), p);
         return std::vector<double>{p[0], p[1], p[2], p[3]};
@@ -188,8 +201,9 @@ TEST_F(ColliderTest, PlaneParametersAreNormalized)
 
     ForgetLog();
     EXPECT_TRUE(IsFalse(Call(*plane, "setParams", {0, 0, 1, 0, 0, 0})));
-    EXPECT_EQ("(PlaneCollider) ERROR: plane normal must not be zero at '/usr/scene/part/geometry/'\n",
-              TakeErrors());
+    EXPECT_EQ(
+        "(PlaneCollider) ERROR: plane normal must not be zero at '/usr/scene/part/geometry/'\n",
+        TakeErrors());
     EXPECT_TRUE(IsFalse(Call(*plane, "setParams", {0, 0, 1, true})));
     EXPECT_EQ((std::vector<double>{0, 0, 1, 2}), params());
     // The point is in the node's frame: (0, 0, 7) there is z = 10 in the world.
@@ -198,9 +212,8 @@ TEST_F(ColliderTest, PlaneParametersAreNormalized)
 
 TEST_F(ColliderTest, KindsKeepTheirSizesAndAnswerPointDepths)
 {
-    boost::shared_ptr<rizivu::SphereCollider> sphere =
-        Add<rizivu::SphereCollider>(AddTransform(mScene, Vector3f(0, 0, 0), "origin"),
-                                    "rizivu/SphereCollider", "sphere");
+    boost::shared_ptr<rizivu::SphereCollider> sphere = Add<rizivu::SphereCollider>(
+        AddTransform(mScene, Vector3f(0, 0, 0), "origin"), "rizivu/SphereCollider", "sphere");
     EXPECT_FLOAT_EQ(1.0f, FloatOf(Call(*sphere, "getPointDepth", {0, 0, 0})));
     EXPECT_FLOAT_EQ(-1.0f, FloatOf(Call(*sphere, "getPointDepth", {2, 0, 0})));
     EXPECT_TRUE(IsInteger(Call(*sphere, "getPointDepth", {true})));
@@ -235,12 +248,14 @@ TEST_F(ColliderTest, KindsKeepTheirSizesAndAnswerPointDepths)
 
 TEST_F(ColliderTest, SizesODEWouldAbortOnAreRefused)
 {
-    boost::shared_ptr<rizivu::BoxCollider> box = AddCollider<rizivu::BoxCollider>("BoxCollider", "box");
+    boost::shared_ptr<rizivu::BoxCollider> box =
+        AddCollider<rizivu::BoxCollider>("BoxCollider", "box");
     boost::shared_ptr<rizivu::SphereCollider> sphere =
         AddCollider<rizivu::SphereCollider>("SphereCollider", "sphere");
     boost::shared_ptr<rizivu::CCylinderCollider> capsule =
         AddCollider<rizivu::CCylinderCollider>("CCylinderCollider", "capsule");
-    boost::shared_ptr<rizivu::RayCollider> ray = AddCollider<rizivu::RayCollider>("RayCollider", "ray");
+    boost::shared_ptr<rizivu::RayCollider> ray =
+        AddCollider<rizivu::RayCollider>("RayCollider", "ray");
     struct Case
     {
         Collider* collider;
@@ -248,16 +263,27 @@ TEST_F(ColliderTest, SizesODEWouldAbortOnAreRefused)
         std::initializer_list<boost::any> arguments;
         const char* error;
     };
-    for (const Case& bad :
-         {Case{box.get(), "setBoxLengths", {-1, 1, 1}, "(BoxCollider) ERROR: box lengths must be >= 0 "
-                                                       "and within +-1e9 at '/usr/scene/part/box/'\n"},
-          Case{sphere.get(), "setRadius", {-1}, "(SphereCollider) ERROR: sphere radius must be >= 0 "
-                                                "and within +-1e9 at '/usr/scene/part/sphere/'\n"},
-          Case{capsule.get(), "setRadius", {-1}, "(CCylinderCollider) ERROR: capsule radius and length "
-                                                 "must be >= 0 and within +-1e9 at "
-                                                 "'/usr/scene/part/capsule/'\n"},
-          Case{ray.get(), "setParams", {0, 0, 0, 0, 0, 0, 1}, "(RayCollider) ERROR: ray direction must "
-                                                              "not be zero at '/usr/scene/part/ray/'\n"}})
+    for (const Case& bad : {Case{box.get(),
+                                 "setBoxLengths",
+                                 {-1, 1, 1},
+                                 "(BoxCollider) ERROR: box lengths must be >= 0 "
+                                 "and within +-1e9 at '/usr/scene/part/box/'\n"},
+                            Case{sphere.get(),
+                                 "setRadius",
+                                 {-1},
+                                 "(SphereCollider) ERROR: sphere radius must be >= 0 "
+                                 "and within +-1e9 at '/usr/scene/part/sphere/'\n"},
+                            Case{capsule.get(),
+                                 "setRadius",
+                                 {-1},
+                                 "(CCylinderCollider) ERROR: capsule radius and length "
+                                 "must be >= 0 and within +-1e9 at "
+                                 "'/usr/scene/part/capsule/'\n"},
+                            Case{ray.get(),
+                                 "setParams",
+                                 {0, 0, 0, 0, 0, 0, 1},
+                                 "(RayCollider) ERROR: ray direction must "
+                                 "not be zero at '/usr/scene/part/ray/'\n"}})
     {
         ForgetLog();
         EXPECT_TRUE(IsFalse(Call(*bad.collider, bad.function, bad.arguments))) << bad.function;
@@ -280,7 +306,8 @@ TEST_F(ColliderTest, AColliderWithoutHandlerGetsOneContactJointHandler)
     mServer->Update(0.02f);
     mServer->Update(0.02f);
     EXPECT_EQ(1, HandlerCount(*plain));
-    EXPECT_TRUE(boost::dynamic_pointer_cast<rizivu::ContactJointHandler>(plain->GetChild("<Unnamed>")));
+    EXPECT_TRUE(
+        boost::dynamic_pointer_cast<rizivu::ContactJointHandler>(plain->GetChild("<Unnamed>")));
     EXPECT_EQ(1, HandlerCount(*recorded));
 }
 
@@ -292,7 +319,8 @@ TEST_F(ColliderTest, OnlyCollisionHandlersCanBeAdded)
     EXPECT_EQ("ERROR: (Collider) Cannot create CollisionHandler rizivu/Transform\n", TakeErrors());
     EXPECT_EQ(0, box->GetNumberOfChildren());
     EXPECT_TRUE(IsFalse(Call(*box, "addCollisionHandler", {})));
-    EXPECT_TRUE(IsTrue(Call(*box, "addCollisionHandler", {std::string("rizivu/ContactJointHandler")})));
+    EXPECT_TRUE(
+        IsTrue(Call(*box, "addCollisionHandler", {std::string("rizivu/ContactJointHandler")})));
     EXPECT_EQ(1, HandlerCount(*box));
 }
 

@@ -116,14 +116,15 @@ TEST_F(HandlerTest, ScriptValuesAreLimitedAsTheSurfaceNeedsThem)
         float (ContactJointHandler::*getter)() const;
         float stored;
     };
-    for (const Case& value : {Case{"setContactSoftERP", 1.5, &ContactJointHandler::GetContactSoftERP, 1},
-                              Case{"setContactSoftERP", -0.2, &ContactJointHandler::GetContactSoftERP, 0},
-                              Case{"setContactBounceValue", -1, &ContactJointHandler::GetBounceValue, 0},
-                              Case{"setMinBounceVel", -1, &ContactJointHandler::GetMinBounceVel, 0},
-                              Case{"setContactSoftCFM", -1, &ContactJointHandler::GetContactSoftCFM, 0},
-                              Case{"setContactSlip", -1, &ContactJointHandler::GetContactSlip1, -1},
-                              Case{"setContactSlip", -1, &ContactJointHandler::GetContactSlip2, -1},
-                              Case{"setContactMu", 0.25, &ContactJointHandler::GetContactMu, 0.25f}})
+    for (const Case& value :
+         {Case{"setContactSoftERP", 1.5, &ContactJointHandler::GetContactSoftERP, 1},
+          Case{"setContactSoftERP", -0.2, &ContactJointHandler::GetContactSoftERP, 0},
+          Case{"setContactBounceValue", -1, &ContactJointHandler::GetBounceValue, 0},
+          Case{"setMinBounceVel", -1, &ContactJointHandler::GetMinBounceVel, 0},
+          Case{"setContactSoftCFM", -1, &ContactJointHandler::GetContactSoftCFM, 0},
+          Case{"setContactSlip", -1, &ContactJointHandler::GetContactSlip1, -1},
+          Case{"setContactSlip", -1, &ContactJointHandler::GetContactSlip2, -1},
+          Case{"setContactMu", 0.25, &ContactJointHandler::GetContactMu, 0.25f}})
     {
         EXPECT_TRUE(IsTrue(Call(*mOwn, value.function, {value.value}))) << value.function;
         EXPECT_EQ(value.stored, ((*mOwn).*value.getter)()) << value.function;
@@ -131,8 +132,8 @@ TEST_F(HandlerTest, ScriptValuesAreLimitedAsTheSurfaceNeedsThem)
     EXPECT_TRUE(IsTrue(Call(*mOwn, "setContactMu", {std::string("inf")})));
     EXPECT_TRUE(std::isinf(mOwn->GetContactMu()));
 
-    for (const char* flag : {"setContactBounceMode", "setContactSoftERPMode", "setContactSoftCFMMode",
-                             "setContactSlipMode"})
+    for (const char* flag : {"setContactBounceMode", "setContactSoftERPMode",
+                             "setContactSoftCFMMode", "setContactSlipMode"})
     {
         EXPECT_TRUE(IsTrue(Call(*mOwn, flag, {true}))) << flag;
         EXPECT_TRUE(IsFalse(Call(*mOwn, flag, {true, true}))) << flag;
@@ -154,14 +155,13 @@ TEST_F(HandlerTest, SurfaceValuesODEWouldAbortOnAreRefused)
         const char* what;
     };
     // An infinite bounce aborts ODE's step; a double too large for a float is infinite here.
-    for (const Case& bad : {Case{"setContactBounceValue", "inf", "bounce"},
-                            Case{"setContactBounceValue", "1e300", "bounce"},
-                            Case{"setMinBounceVel", "nan", "minimal bounce velocity"},
-                            Case{"setContactSoftERP", "inf", "soft ERP"},
-                            Case{"setContactSoftCFM", "nan", "soft CFM"},
-                            Case{"setContactSlip", "-inf", "slip"},
-                            Case{"setContactMu", "nan", "mu"},
-                            Case{"setContactMu", "-inf", "mu"}})
+    for (const Case& bad :
+         {Case{"setContactBounceValue", "inf", "bounce"},
+          Case{"setContactBounceValue", "1e300", "bounce"},
+          Case{"setMinBounceVel", "nan", "minimal bounce velocity"},
+          Case{"setContactSoftERP", "inf", "soft ERP"},
+          Case{"setContactSoftCFM", "nan", "soft CFM"}, Case{"setContactSlip", "-inf", "slip"},
+          Case{"setContactMu", "nan", "mu"}, Case{"setContactMu", "-inf", "mu"}})
     {
         EXPECT_TRUE(IsFalse(Call(*mOwn, bad.function, {std::string(bad.value)}))) << bad.function;
         EXPECT_EQ(std::string("(ContactJointHandler) ERROR: ") + bad.what +
@@ -196,10 +196,10 @@ TEST_F(HandlerTest, ARecorderMakesNoJointsButRemembersItsColliders)
     boost::shared_ptr<RecorderHandler> recorder =
         Add<RecorderHandler>(ball, "rizivu/RecorderHandler", "recorder");
     boost::shared_ptr<rizivu::Transform> agent = AddTransform(mScene, Vector3f(0, 0, 0), "agent");
-    boost::shared_ptr<Collider> foot = Add<Collider>(AddTransform(agent, Vector3f(0, 0, 0.15f), "foot"),
-                                                     "rizivu/SphereCollider", "geometry");
-    boost::shared_ptr<Collider> hand = Add<Collider>(AddTransform(agent, Vector3f(0, 0.15f, 0), "hand"),
-                                                     "rizivu/SphereCollider", "geometry");
+    boost::shared_ptr<Collider> foot = Add<Collider>(
+        AddTransform(agent, Vector3f(0, 0, 0.15f), "foot"), "rizivu/SphereCollider", "geometry");
+    boost::shared_ptr<Collider> hand = Add<Collider>(
+        AddTransform(agent, Vector3f(0, 0.15f, 0), "hand"), "rizivu/SphereCollider", "geometry");
     for (int step = 0; step < 3; ++step)
     {
         mServer->PrePhysicsUpdate(0.02f);

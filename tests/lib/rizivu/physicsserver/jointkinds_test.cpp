@@ -266,6 +266,9 @@ TEST_F(JointKindsTest, SliderAxisIsTheFrameZAxisAtEveryAttach)
     boost::shared_ptr<rizivu::SliderJoint> slider =
         AddJoint<rizivu::SliderJoint>("SliderJoint", turned);
     dJointID id = slider->GetODEJoint();
+    // ODE itself would read a missing first body here.
+    EXPECT_EQ(FloatOf(Call(*slider, "getPosition", {})), 0.0f);
+    EXPECT_EQ(FloatOf(Call(*slider, "getPositionRate", {})), 0.0f);
     EXPECT_TRUE(IsTrue(Call(*slider, "attach", {std::string("/usr/scene/part/body")})));
     ExpectNear(Read(&dJointGetSliderAxis, id), zoro::Vector3f(0, -1, 0));
 

@@ -12,11 +12,12 @@ PhysicsTest::PhysicsTest()
     mSpace = Add<rizivu::Space>(mScene, "rizivu/Space", "space");
 }
 
-boost::shared_ptr<rizivu::Transform> PhysicsTest::AddTransform(
-    const boost::shared_ptr<dazozoziz::Leaf>& parent, const zoro::Vector3f& pos,
-    const std::string& name)
+boost::shared_ptr<rizivu::Transform>
+PhysicsTest::AddTransform(const boost::shared_ptr<dazozoziz::Leaf>& parent,
+                          const zoro::Vector3f& pos, const std::string& name)
 {
-    boost::shared_ptr<rizivu::Transform> transform = Add<rizivu::Transform>(parent, "rizivu/Transform", name);
+    boost::shared_ptr<rizivu::Transform> transform =
+        Add<rizivu::Transform>(parent, "rizivu/Transform", name);
     transform->SetLocalPos(pos);
     return transform;
 }

@@ -22,9 +22,9 @@ protected:
     PhysicsTest();
 
     // A transform at pos below parent, named name.
-    boost::shared_ptr<rizivu::Transform> AddTransform(const boost::shared_ptr<dazozoziz::Leaf>& parent,
-                                                      const zoro::Vector3f& pos,
-                                                      const std::string& name = "part");
+    boost::shared_ptr<rizivu::Transform>
+    AddTransform(const boost::shared_ptr<dazozoziz::Leaf>& parent, const zoro::Vector3f& pos,
+                 const std::string& name = "part");
     // A transform at pos below the scene with a body of the given total mass and sphere radius.
     boost::shared_ptr<rizivu::Body> AddSphereBody(const zoro::Vector3f& pos, float mass,
                                                   float radius, const std::string& name = "part");

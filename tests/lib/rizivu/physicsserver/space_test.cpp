@@ -49,7 +49,10 @@ public:
 
 DECLARE_CLASS(RecordingBox);
 
-void Class_RecordingBox::DefineClass() { DefineBaseClass("rizivu/BoxCollider"); }
+void Class_RecordingBox::DefineClass()
+{
+    DefineBaseClass("rizivu/BoxCollider");
+}
 
 } // namespace physicstest
 
@@ -143,7 +146,8 @@ TEST_F(SpaceTest, EachContactReachesTheFirstColliderDirectThenTheSecondSymmetric
 TEST_F(SpaceTest, BodiesJoinedByAJointNeverCollide)
 {
     boost::shared_ptr<rizivu::Transform> first = AddTransform(mScene, Vector3f(0, 0, 0), "first");
-    boost::shared_ptr<rizivu::Transform> second = AddTransform(mScene, Vector3f(0, 0, 0.5f), "second");
+    boost::shared_ptr<rizivu::Transform> second =
+        AddTransform(mScene, Vector3f(0, 0, 0.5f), "second");
     boost::shared_ptr<rizivu::Body> b1 = Add<rizivu::Body>(first, "rizivu/Body");
     boost::shared_ptr<rizivu::Body> b2 = Add<rizivu::Body>(second, "rizivu/Body");
     Add<Collider>(first, "RecordingBox", "a");
@@ -183,6 +187,19 @@ TEST_F(SpaceTest, ARequestBeforeLinkingAppliesAtTheLink)
     EXPECT_EQ(0u, Space::gDisabledInnerCollisionSet.count(handle));
 }
 
+TEST_F(SpaceTest, ASpaceLinkedAgainCollidesAgain)
+{
+    boost::shared_ptr<Space> inner = Add<Space>(mScene, "rizivu/Space", "inner");
+    inner->Unlink();
+    EXPECT_FALSE(inner->GetODEJointGroup());
+    mScene->AddChildReference(inner);
+    EXPECT_TRUE(inner->GetODESpace());
+    EXPECT_TRUE(inner->GetODEJointGroup());
+    AddBox(inner, "a", Vector3f(0, 0, 0));
+    AddBox(mScene, "b", Vector3f(0, 0, 0.5f));
+    EXPECT_EQ(std::vector<std::string>{"a-b"}, Sorted(CollidingPairs()));
+}
+
 TEST_F(SpaceTest, NamesKeepCollidersApartOnlyWithinOneSpace)
 {
     boost::shared_ptr<Collider> a = AddBox(mScene, "a", Vector3f(0, 0, 0));
@@ -207,7 +224,8 @@ TEST_F(SpaceTest, ASubspaceIsExaminedOncePerPairItTakesPartIn)
     AddBox(inner, "m2", Vector3f(10, 0, 0.5f));
     // A long member widens the subspace's box across y without touching the others.
     boost::shared_ptr<Collider> wide = AddBox(inner, "wide", Vector3f(10, 0, 5));
-    boost::dynamic_pointer_cast<rizivu::BoxCollider>(wide)->SetBoxLengths(Vector3f(0.1f, 6.2f, 0.1f));
+    boost::dynamic_pointer_cast<rizivu::BoxCollider>(wide)->SetBoxLengths(
+        Vector3f(0.1f, 6.2f, 0.1f));
 
     // Nothing at the top level overlaps the subspace: its members are not even tested.
     EXPECT_EQ(0, CountDirect("m1", "m2"));
@@ -248,7 +266,7 @@ TEST_F(SpaceTest, ContactJointsLiveForOneStep)
 {
     boost::shared_ptr<rizivu::Body> body = AddSphereBody(Vector3f(0, 0, 0), 1, 0.1f);
     boost::shared_ptr<rizivu::Body> other = AddSphereBody(Vector3f(0, 0, 0.15f), 1, 0.1f, "other");
-    mServer->PrePhysicsUpdate(0.02f);  // the colliders get their contact joint handlers
+    mServer->PrePhysicsUpdate(0.02f); // the colliders get their contact joint handlers
     mSpace->Collide();
     EXPECT_GE(dBodyGetNumJoints(body->GetODEBody()), 1);
     mSpace->Collide();

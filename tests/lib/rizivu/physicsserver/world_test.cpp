@@ -43,11 +43,10 @@ TEST_F(WorldTest, SettersTakeExactlyOneValueOfTheirType)
         const char* function;
         std::initializer_list<boost::any> arguments;
     };
-    for (const Case& bad : {Case{"setERP", {0.5f, 0.5f}}, Case{"setERP", {true}},
-                            Case{"setERP", {}}, Case{"setCFM", {std::string("nan")}},
-                            Case{"setAutoDisableFlag", {1.0f}},
-                            Case{"setContactSurfaceLayer", {0.1f, 0.1f}},
-                            Case{"setGravity", {0.0f, 0.0f}}})
+    for (const Case& bad :
+         {Case{"setERP", {0.5f, 0.5f}}, Case{"setERP", {true}}, Case{"setERP", {}},
+          Case{"setCFM", {std::string("nan")}}, Case{"setAutoDisableFlag", {1.0f}},
+          Case{"setContactSurfaceLayer", {0.1f, 0.1f}}, Case{"setGravity", {0.0f, 0.0f}}})
     {
         EXPECT_TRUE(IsFalse(Call(*mWorld, bad.function, bad.arguments))) << bad.function;
     }
@@ -56,6 +55,9 @@ TEST_F(WorldTest, SettersTakeExactlyOneValueOfTheirType)
     // nan is refused with a line; the others are plain bad arguments.
     EXPECT_EQ("(World) ERROR: CFM must be finite and within +-1e9 at '/usr/scene/world/'\n",
               TakeErrors());
+    // Hard constraints leave ODE's solver with singular systems.
+    EXPECT_TRUE(IsFalse(Call(*mWorld, "setCFM", {0.0f})));
+    EXPECT_EQ("(World) ERROR: CFM must be at least 1e-10 at '/usr/scene/world/'\n", TakeErrors());
 
     EXPECT_TRUE(IsTrue(Call(*mWorld, "setERP", {std::string("0.5")})));
     EXPECT_TRUE(IsTrue(Call(*mWorld, "setCFM", {0.001f})));
@@ -198,8 +200,10 @@ TEST_F(WorldTest, DroppingAPhysicsServerLeavesTheEngineRunning)
     }
     boost::shared_ptr<rizivu::SphereCollider> collider =
         Add<rizivu::SphereCollider>(mScene, "rizivu/SphereCollider", "ball");
-    EXPECT_TRUE(IsFalse(Call(*collider, "addCollisionHandler", {std::string("rizivu/PhysicsServer")})));
-    EXPECT_EQ("ERROR: (Collider) Cannot create CollisionHandler rizivu/PhysicsServer\n", TakeErrors());
+    EXPECT_TRUE(
+        IsFalse(Call(*collider, "addCollisionHandler", {std::string("rizivu/PhysicsServer")})));
+    EXPECT_EQ("ERROR: (Collider) Cannot create CollisionHandler rizivu/PhysicsServer\n",
+              TakeErrors());
     AddSphereBody(Vector3f(0, 0, 0.05f), 1, 0.1f);
     mServer->Update(0.02f);
     mServer->Update(0.02f);

@@ -179,19 +179,31 @@ TEST_F(FPSControllerTest, ScriptFunctions)
     mFPS->Forward(true);
     ExpectNear(PushOnce(), zoro::Vector3f(2, 0, 0));
 
+    ForgetLog();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const char* setter : {"setAcceleration", "setHAngle", "setVAngle"})
+    struct Case
     {
-        SCOPED_TRACE(setter);
-        EXPECT_TRUE(IsFalse(Call(*mFPS, setter, {})));
-        EXPECT_TRUE(IsFalse(Call(*mFPS, setter, {1.0f, 2.0f})));
-        EXPECT_TRUE(IsFalse(Call(*mFPS, setter, {true})));
-        EXPECT_TRUE(IsFalse(Call(*mFPS, setter, {nan})));
+        const char* setter;
+        const char* what; // named in the refusal of a value out of range
+    };
+    const Case cases[] = {{"setAcceleration", "acceleration"},
+                          {"setHAngle", "horizontal angle"},
+                          {"setVAngle", "vertical angle"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        EXPECT_TRUE(IsFalse(Call(*mFPS, c.setter, {})));
+        EXPECT_TRUE(IsFalse(Call(*mFPS, c.setter, {1.0f, 2.0f})));
+        EXPECT_TRUE(IsFalse(Call(*mFPS, c.setter, {true})));
+        EXPECT_EQ(TakeErrors(), "");
+        EXPECT_TRUE(IsFalse(Call(*mFPS, c.setter, {nan})));
+        EXPECT_EQ(TakeErrors(), "(FPSController) ERROR: " + std::string(c.what) +
+                                    " must be finite and within +-1e9 at '" +
+                                    mFPS->GetFullPath() + "'\n");
     }
     EXPECT_EQ(mFPS->GetAcceleration(), 2.0f);
     EXPECT_EQ(mFPS->GetHAngle(), 90.0f);
     EXPECT_EQ(mFPS->GetVAngle(), 0.0f);
-    TakeErrors();
 }
 
 TEST_F(FPSControllerTest, WithoutBodyNothingHappens)

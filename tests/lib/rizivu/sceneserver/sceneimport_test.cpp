@@ -68,8 +68,8 @@ protected:
     boost::shared_ptr<TestImporter> AddImporter(bool result)
     {
         EXPECT_TRUE(mServer->InitSceneImporter("TestImporter"));
-        boost::shared_ptr<TestImporter> importer =
-            boost::dynamic_pointer_cast<TestImporter>(mServer->GetChild(ChildNames(mServer).back()));
+        boost::shared_ptr<TestImporter> importer = boost::dynamic_pointer_cast<TestImporter>(
+            mServer->GetChild(ChildNames(mServer).back()));
         importer->mResult = result;
         return importer;
     }
@@ -94,7 +94,8 @@ TEST_F(SceneImportTest, ImportersAreTriedInOrderUntilOneSucceeds)
     EXPECT_EQ("(SceneServer) SceneImporter 'TestImporter' registered\n"
               "(SceneServer) SceneImporter 'TestImporter' registered\n",
               TakeNormal());
-    succeeding->mBuild = [&](TestImporter& importer, const boost::shared_ptr<BaseNode>& root) {
+    succeeding->mBuild = [&](TestImporter& importer, const boost::shared_ptr<BaseNode>& root)
+    {
         boost::shared_ptr<BaseNode> body = Add<BaseNode>(root, "rizivu/BaseNode", "body");
         importer.GetSceneDict()->Insert(body, SceneDict::FileRef(mFile, 3));
         Add<Transform>(root, "rizivu/Transform", "empty");
@@ -127,9 +128,8 @@ TEST_F(SceneImportTest, ImportersAreTriedInOrderUntilOneSucceeds)
 TEST_F(SceneImportTest, WhenEveryImporterFailsNothingIsPrunedOrMarked)
 {
     boost::shared_ptr<TestImporter> importer = AddImporter(false);
-    importer->mBuild = [&](TestImporter&, const boost::shared_ptr<BaseNode>& root) {
-        Add<Transform>(root, "rizivu/Transform", "empty");
-    };
+    importer->mBuild = [&](TestImporter&, const boost::shared_ptr<BaseNode>& root)
+    { Add<Transform>(root, "rizivu/Transform", "empty"); };
     const int modified = ActiveScene()->GetModifiedNum();
     EXPECT_FALSE(mRoot->ImportScene(mFile, boost::shared_ptr<dazozoziz::ParameterList>()));
     EXPECT_EQ("(SceneServer) ERROR: cannot import scene file '" + mFile + "'\n", TakeErrors());
@@ -142,7 +142,8 @@ TEST_F(SceneImportTest, ImportFailuresSayWhyAndTryNoImporter)
     boost::shared_ptr<dazozoziz::ParameterList> none;
     EXPECT_FALSE(mServer->ImportScene(mFile, mRoot, none));
     EXPECT_EQ("(SceneServer) Warning: no SceneImporter registered\n"
-              "(SceneServer) ERROR: cannot import scene file '" + mFile + "'\n",
+              "(SceneServer) ERROR: cannot import scene file '" +
+                  mFile + "'\n",
               TakeErrors());
 
     AddImporter(true);
@@ -225,7 +226,8 @@ TEST_F(SceneImportTest, ATransformRootHandsAllTransformChildrenToItsParent)
 
 TEST_F(SceneImportTest, TransformsBelowAPlainNodeStayInPlace)
 {
-    boost::shared_ptr<dazozoziz::Node> plain = Add<dazozoziz::Node>(mRoot, "dazozoziz/Node", "plain");
+    boost::shared_ptr<dazozoziz::Node> plain =
+        Add<dazozoziz::Node>(mRoot, "dazozoziz/Node", "plain");
     boost::shared_ptr<Transform> t = AddTransform(plain, "t", Vector3f(0, 0, 0));
     AddTransform(t, "t1", Vector3f(1, 0, 0));
     Add<BaseNode>(t->GetChild("t1"), "rizivu/BaseNode", "body");

@@ -109,7 +109,7 @@ TEST_F(SceneNodeTest, ANodeBelowAPlainNodeCountsAsParentless)
 
     boost::shared_ptr<BaseNode> node = Add<BaseNode>(mCore->GetRoot(), "rizivu/BaseNode", "n");
     EXPECT_TRUE(node->GetWorldTransform().IsEqual(Translation(0, 0, 0)));
-    node->SetWorldTransform(Translation(1, 1, 1));  // nowhere to go: nothing happens
+    node->SetWorldTransform(Translation(1, 1, 1)); // nowhere to go: nothing happens
     transform->Unlink();
     node->Unlink();
 }
@@ -199,7 +199,8 @@ TEST_F(SceneNodeTest, PassesVisitChildrenBeforeOrAfterTheirParents)
 TEST_F(SceneNodeTest, APlainNodeHidesItsSubtreeFromPassesAndBox)
 {
     boost::shared_ptr<Transform> root = NewTransform(0, 0, 0);
-    boost::shared_ptr<dazozoziz::Node> plain = Add<dazozoziz::Node>(root, "dazozoziz/Node", "plain");
+    boost::shared_ptr<dazozoziz::Node> plain =
+        Add<dazozoziz::Node>(root, "dazozoziz/Node", "plain");
     boost::shared_ptr<Transform> hidden = Add<Transform>(plain, "rizivu/Transform");
     hidden->SetLocalPos(Vector3f(5, 5, 5));
     Add<RecordingNode>(plain, "RecordingNode", "G");
@@ -220,7 +221,8 @@ TEST_F(SceneNodeTest, SetLocalTransformTakesExactlySixteenFiniteNumbers)
     {
         values.push_back(static_cast<float>(i));
     }
-    auto callWith = [&](const std::vector<boost::any>& arguments) {
+    auto callWith = [&](const std::vector<boost::any>& arguments)
+    {
         dazozoziz::ParameterList in;
         for (const boost::any& value : arguments)
         {
@@ -242,7 +244,7 @@ TEST_F(SceneNodeTest, SetLocalTransformTakesExactlySixteenFiniteNumbers)
     const std::vector<boost::any> sixteen(values.begin(), values.begin() + 16);
     EXPECT_TRUE(IsTrue(callWith(sixteen)));
     EXPECT_EQ(Vector3f(13, 14, 15), transform->GetLocalPos());
-    EXPECT_EQ(2.0f, transform->GetLocalTransform()(1, 0));  // the first four are column 0
+    EXPECT_EQ(2.0f, transform->GetLocalTransform()(1, 0)); // the first four are column 0
 }
 
 TEST_F(SceneNodeTest, PositionAndRotationScriptsRefuseWhatDoesNotRead)

@@ -100,7 +100,8 @@ TEST_F(SceneServerTest, SceneScriptsTakeExactlyOneTextAndAnswerTrue)
 {
     EXPECT_TRUE(IsTrue(Call(*mServer, "setActiveScene", {std::string("/usr/nothing")})));
     EXPECT_FALSE(mServer->GetActiveScene());
-    EXPECT_TRUE(IsFalse(Call(*mServer, "createScene", {std::string("/usr/a"), std::string("/usr/b")})));
+    EXPECT_TRUE(
+        IsFalse(Call(*mServer, "createScene", {std::string("/usr/a"), std::string("/usr/b")})));
     EXPECT_TRUE(IsFalse(Call(*mServer, "createScene", {})));
     EXPECT_TRUE(IsFalse(Call(*mServer, "createScene", {true})));
     EXPECT_TRUE(IsFalse(Call(*mServer, "setActiveScene", {})));
@@ -120,7 +121,8 @@ protected:
     // The first step fills the cache; afterwards only the server holds the space.
     boost::weak_ptr<rizivu::Space> CachedDetachedSpace()
     {
-        boost::shared_ptr<rizivu::Space> space = Add<rizivu::Space>(ActiveScene(), "rizivu/Space", "space");
+        boost::shared_ptr<rizivu::Space> space =
+            Add<rizivu::Space>(ActiveScene(), "rizivu/Space", "space");
         mServer->Update(0.02f);
         space->Unlink();
         return space;
@@ -147,10 +149,10 @@ TEST_F(SceneServerPhysicsTest, SpaceAndWorldAreFoundByClassNotByName)
 TEST_F(SceneServerPhysicsTest, CollisionRunsBeforeTheWorldStep)
 {
     // A sphere sunk 5 cm into the ground, without gravity: only a contact made before the step
-    // can push it out during that step.
+    // can push it out during that step. The names mislead on purpose.
     boost::shared_ptr<Scene> scene = ActiveScene();
-    Add<rizivu::World>(scene, "rizivu/World");
-    Add<rizivu::Space>(scene, "rizivu/Space");
+    Add<rizivu::World>(scene, "rizivu/World", "Space");
+    Add<rizivu::Space>(scene, "rizivu/Space", "foo");
     boost::shared_ptr<rizivu::PlaneCollider> ground =
         Add<rizivu::PlaneCollider>(scene, "rizivu/PlaneCollider");
     ground->SetParams(0, 0, 1, 0);

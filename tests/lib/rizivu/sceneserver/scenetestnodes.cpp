@@ -19,11 +19,20 @@ void RecordingNode::PrePhysicsUpdateInternal(float deltaTime)
     }
 }
 
-void RecordingNode::PostPhysicsUpdateInternal() { HookCalls().push_back("post:" + GetName()); }
+void RecordingNode::PostPhysicsUpdateInternal()
+{
+    HookCalls().push_back("post:" + GetName());
+}
 
-void RecordingNode::UpdateHierarchyInternal() { HookCalls().push_back("hierarchy:" + GetName()); }
+void RecordingNode::UpdateHierarchyInternal()
+{
+    HookCalls().push_back("hierarchy:" + GetName());
+}
 
-void Class_RecordingNode::DefineClass() { DefineBaseClass("rizivu/BaseNode"); }
+void Class_RecordingNode::DefineClass()
+{
+    DefineBaseClass("rizivu/BaseNode");
+}
 
 std::vector<TestImporter::Call>& TestImporter::Calls()
 {
@@ -31,11 +40,12 @@ std::vector<TestImporter::Call>& TestImporter::Calls()
     return calls;
 }
 
-bool TestImporter::ImportScene(const std::string& fileName, boost::shared_ptr<rizivu::BaseNode> root,
+bool TestImporter::ImportScene(const std::string& fileName,
+                               boost::shared_ptr<rizivu::BaseNode> root,
                                boost::shared_ptr<dazozoziz::ParameterList> parameter)
 {
-    Calls().push_back(
-        Call{GetName(), fileName, root, mSceneDict != nullptr, parameter ? parameter->GetSize() : -1});
+    Calls().push_back(Call{GetName(), fileName, root, mSceneDict != nullptr,
+                           parameter ? parameter->GetSize() : -1});
     if (mBuild)
     {
         mBuild(*this, root);
@@ -43,12 +53,16 @@ bool TestImporter::ImportScene(const std::string& fileName, boost::shared_ptr<ri
     return mResult;
 }
 
-bool TestImporter::ParseScene(const std::string& /*scene*/, boost::shared_ptr<rizivu::BaseNode> /*root*/,
+bool TestImporter::ParseScene(const std::string& /*scene*/,
+                              boost::shared_ptr<rizivu::BaseNode> /*root*/,
                               boost::shared_ptr<dazozoziz::ParameterList> /*parameter*/)
 {
     return mResult;
 }
 
-void Class_TestImporter::DefineClass() { DefineBaseClass("rizivu/SceneImporter"); }
+void Class_TestImporter::DefineClass()
+{
+    DefineBaseClass("rizivu/SceneImporter");
+}
 
 } // namespace scenetest

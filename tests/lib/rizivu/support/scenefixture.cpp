@@ -27,8 +27,7 @@
 
 #include <cmath>
 
-SceneFixture::SceneFixture()
-    : mDebug(nullptr), mNormal(nullptr), mWarning(nullptr), mError(nullptr)
+SceneFixture::SceneFixture() : mDebug(nullptr), mNormal(nullptr), mWarning(nullptr), mError(nullptr)
 {
     dazozoziz::RbStartInterpreter();
     mCore.reset(new dazozoziz::Core());
@@ -96,9 +95,9 @@ void SceneFixture::RegisterTestClass(dazozoziz::Class* classObject)
     ASSERT_TRUE(mCore->RegisterClassObject(classObject, ""));
 }
 
-boost::shared_ptr<dazozoziz::Leaf> SceneFixture::AddLeaf(
-    const boost::shared_ptr<dazozoziz::Leaf>& parent, const std::string& classPath,
-    const std::string& name)
+boost::shared_ptr<dazozoziz::Leaf>
+SceneFixture::AddLeaf(const boost::shared_ptr<dazozoziz::Leaf>& parent,
+                      const std::string& classPath, const std::string& name)
 {
     boost::shared_ptr<dazozoziz::Leaf> leaf =
         boost::dynamic_pointer_cast<dazozoziz::Leaf>(mCore->New(classPath));
@@ -117,8 +116,9 @@ boost::shared_ptr<dazozoziz::Leaf> SceneFixture::AddLeaf(
 
 boost::shared_ptr<rizivu::SceneServer> SceneFixture::MakeSceneServer()
 {
-    boost::shared_ptr<rizivu::SceneServer> sceneServer = boost::dynamic_pointer_cast<rizivu::SceneServer>(
-        mCore->CreateContext()->New("rizivu/SceneServer", "/sys/server/scene"));
+    boost::shared_ptr<rizivu::SceneServer> sceneServer =
+        boost::dynamic_pointer_cast<rizivu::SceneServer>(
+            mCore->CreateContext()->New("rizivu/SceneServer", "/sys/server/scene"));
     EXPECT_TRUE(sceneServer);
     EXPECT_TRUE(sceneServer->CreateScene("/usr/scene"));
     return sceneServer;

@@ -33,8 +33,7 @@ protected:
     // Test classes live directly below "/classes": their class path is their bare name.
     void RegisterTestClass(dazozoziz::Class* classObject);
 
-    template <class T>
-    boost::shared_ptr<T> New(const std::string& classPath)
+    template <class T> boost::shared_ptr<T> New(const std::string& classPath)
     {
         return boost::dynamic_pointer_cast<T>(mCore->New(classPath));
     }
