@@ -71,6 +71,20 @@ void Collider::OnLink()
     BindToBody();
 }
 
+void Collider::OnUnlink()
+{
+    ODEObject::OnUnlink();
+    // Handlers own their collider. Unlinked on its own, the collider keeps its handler children,
+    // and the pair would hold each other forever; without a geometry it never collides again,
+    // so the handlers lose nothing by letting go.
+    TLeafList handlers;
+    ListChildrenSupportingClass<CollisionHandler>(handlers, false, false);
+    for (const boost::shared_ptr<dazozoziz::Leaf>& leaf : handlers)
+    {
+        boost::static_pointer_cast<CollisionHandler>(leaf)->ResetCache();
+    }
+}
+
 void Collider::AddToSpace()
 {
     dSpaceID space = FindSpaceID();

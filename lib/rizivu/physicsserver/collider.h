@@ -38,6 +38,7 @@ public:
     ~Collider() override;
 
     void OnLink() override;
+    void OnUnlink() override;
     void PrePhysicsUpdateInternal(float deltaTime) override;
     dSpaceID GetParentSpaceID() override;
     void DestroyODEObject() override;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/weak_ptr.hpp>
+
 #include <ode/ode.h>
 #include <ruby.h>
 
@@ -336,6 +338,17 @@ TEST_F(ColliderTest, AnUnlinkedColliderNeverCollidesAgain)
     boost::shared_ptr<Collider> plain = AddCollider<Collider>("Collider", "plain");
     EXPECT_FALSE(plain->GetODEGeom());
     EXPECT_FALSE(plain->GetParentSpaceID());
+}
+
+TEST_F(ColliderTest, AColliderUnlinkedAloneIsFreedWithItsHandlers)
+{
+    boost::shared_ptr<Collider> box = AddCollider<Collider>("BoxCollider");
+    Add<rizivu::RecorderHandler>(box, "rizivu/RecorderHandler", "recorder");
+    ASSERT_TRUE(box->AddCollisionHandler("rizivu/ContactJointHandler"));
+    boost::weak_ptr<Collider> watched = box;
+    box->Unlink();
+    box.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(ColliderTest, AGeometryOutlivingItsNodeNoLongerPointsBack)
