@@ -1,5 +1,6 @@
 // Scene import through the scene server's importers, the pruning of imported transforms, and
 // the dictionary of where imported nodes came from.
+#include "../../../support/tempdir.h"
 #include "../support/scenefixture.h"
 #include "scenetestnodes.h"
 
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,11 +49,11 @@ std::vector<std::string> ChildNames(const boost::shared_ptr<dazozoziz::Leaf>& no
 class SceneImportTest : public SceneFixture
 {
 protected:
-    SceneImportTest() : mFile(testing::TempDir() + "sceneimport_test.rsg")
+    // Each test has a folder of its own: ctest runs the tests of this binary in parallel.
+    SceneImportTest() : mFile(mDir.Write("sceneimport_test.rsg", "(RubySceneGraph 0 1)\n"))
     {
         RegisterTestClass(new scenetest::Class_TestImporter());
         TestImporter::Calls().clear();
-        std::ofstream(mFile) << "(RubySceneGraph 0 1)\n";
         mServer = MakeSceneServer();
         mRoot = Add<Transform>(ActiveScene(), "rizivu/Transform", "AgentAspect1");
     }
@@ -62,7 +61,6 @@ protected:
     {
         // The recorded calls hold their roots.
         TestImporter::Calls().clear();
-        std::remove(mFile.c_str());
     }
 
     boost::shared_ptr<TestImporter> AddImporter(bool result)
@@ -82,6 +80,7 @@ protected:
         return transform;
     }
 
+    const TempDir mDir;
     const std::string mFile;
     boost::shared_ptr<SceneServer> mServer;
     boost::shared_ptr<Transform> mRoot;

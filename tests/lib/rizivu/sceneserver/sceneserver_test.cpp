@@ -132,6 +132,8 @@ protected:
 TEST_F(SceneServerPhysicsTest, SpaceAndWorldAreFoundByClassNotByName)
 {
     boost::shared_ptr<Scene> scene = ActiveScene();
+    // A pass that finds neither must not stop later passes from looking.
+    mServer->Update(0.02f);
     boost::shared_ptr<rizivu::World> world = Add<rizivu::World>(scene, "rizivu/World", "Space");
     boost::shared_ptr<rizivu::Space> space = Add<rizivu::Space>(scene, "rizivu/Space", "foo");
     boost::shared_ptr<Transform> ball = Add<Transform>(scene, "rizivu/Transform");
