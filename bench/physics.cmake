@@ -1,1 +1,1 @@
-tesmar_add_bench(physics_bench SOURCES physics/jointchain_bench.cpp DEPS rizivu)
+tesmar_add_bench(physics_bench SOURCES physics/jointchain_bench.cpp DEPS rizivu tesmar_ruby_bench_main)

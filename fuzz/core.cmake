@@ -1,1 +1,1 @@
-tesmar_add_fuzzer(core_fuzz SOURCES dazozoziz/core_fuzz.cpp DEPS dazozoziz)
+tesmar_add_fuzzer(core_fuzz SOURCES dazozoziz/core_fuzz.cpp DEPS dazozoziz fuzzcore)

@@ -1,1 +1,1 @@
-tesmar_add_fuzzer(gamecontrol_fuzz SOURCES gamecontrol/gamecontrol_fuzz.cpp DEPS rizivu sexpparser)
+tesmar_add_fuzzer(gamecontrol_fuzz SOURCES gamecontrol/gamecontrol_fuzz.cpp DEPS rizivu sexpparser fuzzcore)

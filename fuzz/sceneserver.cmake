@@ -1,1 +1,1 @@
-tesmar_add_fuzzer(sceneserver_prune_fuzz SOURCES sceneserver/prune_fuzz.cpp DEPS rizivu)
+tesmar_add_fuzzer(sceneserver_prune_fuzz SOURCES sceneserver/prune_fuzz.cpp DEPS rizivu fuzzcore)

@@ -11,8 +11,6 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <ruby.h>
-
 #include <string>
 
 namespace
@@ -77,13 +75,3 @@ void BM_NewByClassPath(benchmark::State& state)
 BENCHMARK(BM_NewByClassPath);
 
 } // namespace
-
-// The core starts the embedded interpreter, which needs its stack base from main.
-int main(int argc, char** argv)
-{
-    RUBY_INIT_STACK;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -23,8 +23,6 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <ruby.h>
-
 #include <string>
 
 namespace
@@ -123,13 +121,3 @@ void BM_JointChainStep(benchmark::State& state)
 BENCHMARK(BM_JointChainStep);
 
 } // namespace
-
-// The core starts the embedded interpreter, which needs its stack base from main.
-int main(int argc, char** argv)
-{
-    RUBY_INIT_STACK;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

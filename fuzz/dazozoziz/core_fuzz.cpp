@@ -2,16 +2,14 @@
 // byte of a line picks the operation, the rest is the path. Whatever the text, the tree must stay
 // consistent: an installed object is in its parent's list exactly once. (Its parent may be gone
 // already: a subtree that was deleted while selected lives only as long as the selection.)
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/core.h>
 #include <dazozoziz/corecontext.h>
 #include <dazozoziz/leaf.h>
-#include <dazozoziz/logserver.h>
 #include <dazozoziz/node.h>
 
 #include <boost/shared_ptr.hpp>
-
-#include <ruby.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -53,26 +51,9 @@ void RequireLinkedOnce(const boost::shared_ptr<dazozoziz::Leaf>& leaf)
     }
 }
 
-// The core installs its crash handler and the interpreter its own signal handlers; the fuzzer's
-// reporting stays in charge.
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
-                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
-const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
-
-boost::shared_ptr<dazozoziz::Core> MakeQuietCore()
+boost::shared_ptr<dazozoziz::Core> MakeTreeCore()
 {
-    struct sigaction saved[gSignalCount];
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], nullptr, &saved[i]);
-    }
-    boost::shared_ptr<dazozoziz::Core> core(new dazozoziz::Core());
-    core->Construct(core);
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], &saved[i], nullptr);
-    }
-    core->GetLogServer()->RemoveAllStreams();
+    boost::shared_ptr<dazozoziz::Core> core = fuzzcore::MakeQuietCore();
     core->CreateContext()->New("dazozoziz/Node", "/a/b/c");
     return core;
 }
@@ -125,23 +106,12 @@ void Apply(dazozoziz::Core& core, dazozoziz::CoreContext& context, char operatio
 
 } // namespace
 
-// The interpreter, started by the core's script server, is never shut down.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is the sanitizer's hook.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libruby-3.1.so\n";
-}
-
-// The interpreter takes its stack base from here, above every later call of the fuzzer.
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    RUBY_INIT_STACK;
-    return 0;
-}
+// Each input builds a core of its own.
+void fuzzcore::SetUp() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    boost::shared_ptr<dazozoziz::Core> core = MakeQuietCore();
+    boost::shared_ptr<dazozoziz::Core> core = MakeTreeCore();
     {
         boost::shared_ptr<dazozoziz::CoreContext> context = core->CreateContext();
         const std::vector<std::string> lines = SplitLines(data, size);

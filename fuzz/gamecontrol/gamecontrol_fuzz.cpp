@@ -1,11 +1,11 @@
 // Arbitrary bytes as one agent's command text: the game control server parses them with the
 // s-expression parser into actions for a body with a few effectors, and the agent aspect realizes
 // those actions. Whatever the text, this must neither crash nor hand on a missing list.
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/classobject.h>
 #include <dazozoziz/core.h>
 #include <dazozoziz/corecontext.h>
-#include <dazozoziz/logserver.h>
-#include <dazozoziz/rubywrapper.h>
 #include <rizivu/agentaspect/actionobject.h>
 #include <rizivu/agentaspect/agentaspect.h>
 #include <rizivu/agentaspect/effector.h>
@@ -17,8 +17,6 @@
 #include <rizivu/sceneserver/sceneserver.h>
 #include <rizivu/sceneserver/transform.h>
 #include <sexpparser/sexpparser.h>
-
-#include <ruby.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -77,10 +75,7 @@ struct Simulation
 Simulation BuildSimulation()
 {
     Simulation simulation;
-    simulation.core.reset(new dazozoziz::Core());
-    simulation.core->Construct(simulation.core);
-    // Warnings for unknown predicates would drown the fuzzer's own output.
-    simulation.core->GetLogServer()->RemoveAllStreams();
+    simulation.core = fuzzcore::MakeQuietCore();
 
     dazozoziz::Core& core = *simulation.core;
     core.RegisterClassObject(new rizivu::Class_SceneServer(), "rizivu/");
@@ -122,19 +117,9 @@ Simulation* gSimulation = nullptr;
 
 } // namespace
 
-// The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions()
+void fuzzcore::SetUp()
 {
-    return "leak:libruby-3.1.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    // The interpreter starts with the core; this is the outermost frame the target gets.
-    RUBY_INIT_STACK;
-    dazozoziz::RbStartInterpreter();
     gSimulation = new Simulation(BuildSimulation());
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

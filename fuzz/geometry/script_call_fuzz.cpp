@@ -7,12 +7,12 @@
 // Layout: per call one byte for the object, one for the function (from every script function
 // of the object's class and its bases), one for the argument count (0 to 4), then one kind byte
 // and one value byte per argument.
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/class.h>
 #include <dazozoziz/core.h>
-#include <dazozoziz/logserver.h>
 #include <dazozoziz/node.h>
 #include <dazozoziz/parameterlist.h>
-#include <dazozoziz/rubywrapper.h>
 #include <rizivu/geometryserver/geometryserver.h>
 #include <rizivu/geometryserver/meshexporter.h>
 #include <rizivu/geometryserver/meshimporter.h>
@@ -42,9 +42,6 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <ruby.h>
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -73,10 +70,6 @@ struct Fixture
 };
 
 Fixture* gFixture = nullptr;
-
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
-                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
-const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
 
 const char* const gTexts[] = {"",
                               "/usr/scene/a/body",
@@ -207,19 +200,8 @@ void BuildScene()
 
 Fixture* MakeFixture()
 {
-    struct sigaction saved[gSignalCount];
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], nullptr, &saved[i]);
-    }
     Fixture* fixture = new Fixture();
-    fixture->core.reset(new dazozoziz::Core());
-    fixture->core->Construct(fixture->core);
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], &saved[i], nullptr);
-    }
-    fixture->core->GetLogServer()->RemoveAllStreams();
+    fixture->core = fuzzcore::MakeQuietCore();
     RegisterClasses(*fixture->core);
     fixture->server =
         boost::dynamic_pointer_cast<rizivu::SceneServer>(fixture->core->New("rizivu/SceneServer"));
@@ -303,18 +285,9 @@ void RequestMesh(const std::uint8_t* bytes)
 
 } // namespace
 
-// The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions()
+void fuzzcore::SetUp()
 {
-    return "leak:libruby-3.1.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    RUBY_INIT_STACK;
-    dazozoziz::RbStartInterpreter();
     gFixture = MakeFixture();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

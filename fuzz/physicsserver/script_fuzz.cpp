@@ -3,13 +3,13 @@
 // Arguments run through texts, ints, floats (zero, negatives, nan, infinities, huge and tiny),
 // doubles, bools, vectors and empty values. Whatever the calls, ODE must never be reached with
 // a value it aborts the process on.
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/class.h>
 #include <dazozoziz/core.h>
 #include <dazozoziz/corecontext.h>
-#include <dazozoziz/logserver.h>
 #include <dazozoziz/node.h>
 #include <dazozoziz/parameterlist.h>
-#include <dazozoziz/rubywrapper.h>
 #include <rizivu/physicsserver/body.h>
 #include <rizivu/physicsserver/boxcollider.h>
 #include <rizivu/physicsserver/ccylindercollider.h>
@@ -35,9 +35,6 @@
 #include <boost/any.hpp>
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
-
-#include <ruby.h>
-#include <signal.h>
 
 #include <cmath>
 #include <cstddef>
@@ -173,7 +170,7 @@ public:
             bits = (bits << 8) | Next();
         }
         float value;
-        memcpy(&value, &bits, sizeof value); // unqualified: ruby.h makes memcpy a macro
+        std::memcpy(&value, &bits, sizeof value);
         return value;
     }
 
@@ -212,12 +209,6 @@ boost::any NextArgument(Reader& in)
     }
 }
 
-// The core installs its crash handler and the interpreter its own signal handlers; the fuzzer's
-// reporting stays in charge.
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
-                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
-const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
-
 struct Fixture
 {
     boost::shared_ptr<dazozoziz::Core> core;
@@ -253,19 +244,8 @@ void RegisterClasses(dazozoziz::Core& core)
 
 Fixture* MakeFixture()
 {
-    struct sigaction saved[gSignalCount];
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], nullptr, &saved[i]);
-    }
     Fixture* fixture = new Fixture();
-    fixture->core.reset(new dazozoziz::Core());
-    fixture->core->Construct(fixture->core);
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], &saved[i], nullptr);
-    }
-    fixture->core->GetLogServer()->RemoveAllStreams();
+    fixture->core = fuzzcore::MakeQuietCore();
     RegisterClasses(*fixture->core);
     fixture->server = boost::dynamic_pointer_cast<rizivu::SceneServer>(
         fixture->core->CreateContext()->New("rizivu/SceneServer", "/sys/server/scene"));
@@ -359,19 +339,9 @@ void Step(Reader& in)
 
 } // namespace
 
-// The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions()
+void fuzzcore::SetUp()
 {
-    return "leak:libruby-3.1.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    // The interpreter starts with the core; this is the outermost frame the target gets.
-    RUBY_INIT_STACK;
-    dazozoziz::RbStartInterpreter();
     gFixture = MakeFixture();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

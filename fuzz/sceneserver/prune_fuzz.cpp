@@ -2,10 +2,10 @@
 // nodes and plain nodes with byte-chosen parents, translations and quarter turns (exact, so that
 // an order of multiplication that is wrong shows). The import pruning must leave
 // no transform without children below the root, and every other scene node where it was.
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/core.h>
-#include <dazozoziz/logserver.h>
 #include <dazozoziz/node.h>
-#include <dazozoziz/rubywrapper.h>
 #include <rizivu/sceneserver/basenode.h>
 #include <rizivu/sceneserver/scene.h>
 #include <rizivu/sceneserver/sceneserver.h>
@@ -13,9 +13,6 @@
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
-
-#include <ruby.h>
-#include <signal.h>
 
 #include <cmath>
 #include <cstddef>
@@ -40,27 +37,10 @@ struct Fixture
 
 Fixture* gFixture = nullptr;
 
-// The core installs its crash handler and the interpreter its own signal handlers; the fuzzer's
-// reporting stays in charge.
-const int gFuzzerSignals[] = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,  SIGABRT,
-                              SIGINT,  SIGTERM, SIGXFSZ, SIGUSR1, SIGUSR2};
-const std::size_t gSignalCount = sizeof gFuzzerSignals / sizeof gFuzzerSignals[0];
-
 Fixture* MakeFixture()
 {
-    struct sigaction saved[gSignalCount];
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], nullptr, &saved[i]);
-    }
     Fixture* fixture = new Fixture();
-    fixture->core.reset(new dazozoziz::Core());
-    fixture->core->Construct(fixture->core);
-    for (std::size_t i = 0; i < gSignalCount; ++i)
-    {
-        sigaction(gFuzzerSignals[i], &saved[i], nullptr);
-    }
-    fixture->core->GetLogServer()->RemoveAllStreams();
+    fixture->core = fuzzcore::MakeQuietCore();
     fixture->core->RegisterClassObject(new rizivu::Class_BaseNode(), "rizivu/");
     fixture->core->RegisterClassObject(new rizivu::Class_Transform(), "rizivu/");
     fixture->core->RegisterClassObject(new rizivu::Class_Scene(), "rizivu/");
@@ -195,19 +175,9 @@ void Check(
 
 } // namespace
 
-// The interpreter is started once and never shut down; its memory is not a finding.
-extern "C" const char* __lsan_default_suppressions()
+void fuzzcore::SetUp()
 {
-    return "leak:libruby-3.1.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    // The interpreter starts with the core; this is the outermost frame the target gets.
-    RUBY_INIT_STACK;
-    dazozoziz::RbStartInterpreter();
     gFixture = MakeFixture();
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

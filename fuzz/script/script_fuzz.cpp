@@ -4,10 +4,10 @@
 // infinite Floats, Strings with NUL bytes, nil, Symbols, nested Arrays). Each input works on a
 // fresh core. Function names come from a fixed list: some script functions open or create files
 // by name, which no input may reach.
+#include "../support/fuzzcore.h"
+
 #include <dazozoziz/core.h>
 #include <dazozoziz/corecontext.h>
-#include <dazozoziz/logserver.h>
-#include <dazozoziz/rubywrapper.h>
 #include <dazozoziz/scriptserver.h>
 
 #include <boost/shared_ptr.hpp>
@@ -230,17 +230,8 @@ void ReadVariable(dazozoziz::ScriptServer& script, Input& input)
 
 } // namespace
 
-// The interpreter is started once and never shut down: what it holds at exit is not a leak, while
-// anything else that is still allocated is.
-extern "C" const char* __lsan_default_suppressions()
+void fuzzcore::SetUp()
 {
-    return "leak:libruby-3.1.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    RUBY_INIT_STACK;
-    dazozoziz::RbStartInterpreter();
     // Script errors and listings are printed on standard output; nobody reads them here.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0)
@@ -260,14 +251,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
                            "def self.Raise; raise 'x'; end; def self.Nan; Float::NAN; end; end; "
                            "Nothing = nil",
                            &error);
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    boost::shared_ptr<dazozoziz::Core> core(new dazozoziz::Core());
-    core->Construct(core);
-    core->GetLogServer()->RemoveAllStreams();
+    boost::shared_ptr<dazozoziz::Core> core = fuzzcore::MakeQuietCore();
     const boost::shared_ptr<dazozoziz::ScriptServer> script = core->GetScriptServer();
 
     Input input = {data, size, 0};

@@ -188,7 +188,7 @@ TEST_F(JointTest, ValuesODECannotTakeAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.function);
-        EXPECT_EQ(IsTrue(CallList(*hinge, c.function, c.arguments)), c.accepted);
+        EXPECT_EQ(IsTrue(Call(*hinge, c.function, c.arguments)), c.accepted);
         const std::string errors = TakeErrors();
         EXPECT_EQ(errors.empty(), c.accepted) << errors;
         if (!c.accepted)
@@ -229,7 +229,7 @@ TEST_F(JointTest, ScriptFunctionsCheckTheirArguments)
         {}, {0}, {0, 1.0f, 2.0f}, {0.5f, 1.0f}, {0, true}};
     for (const std::vector<boost::any>& arguments : badSetterArguments)
     {
-        EXPECT_TRUE(IsFalse(CallList(*hinge, "setMaxMotorForce", arguments)));
+        EXPECT_TRUE(IsFalse(Call(*hinge, "setMaxMotorForce", arguments)));
     }
     EXPECT_EQ(hinge->GetMaxMotorForce(Joint::AI_FIRST), 0.0f);
 
@@ -324,7 +324,7 @@ TEST_F(JointTest, AttachByPathsLogsBothSides)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(IsTrue(CallList(*hinge, "attach", c.paths)));
+        EXPECT_TRUE(IsTrue(Call(*hinge, "attach", c.paths)));
         EXPECT_EQ(dJointGetBody(hinge->GetODEJoint(), 0), c.body1);
         EXPECT_EQ(dJointGetBody(hinge->GetODEJoint(), 1), c.body2);
         EXPECT_EQ(OdeBody(hinge->GetBody(Joint::BI_FIRST)), c.body1);
@@ -340,7 +340,7 @@ TEST_F(JointTest, AttachByPathsLogsBothSides)
          {std::vector<boost::any>{std::string("a"), std::string("b"), std::string("c")},
           std::vector<boost::any>{true}})
     {
-        EXPECT_TRUE(IsFalse(CallList(*hinge, "attach", paths)));
+        EXPECT_TRUE(IsFalse(Call(*hinge, "attach", paths)));
     }
     EXPECT_EQ(dJointGetBody(hinge->GetODEJoint(), 0), OdeBody(first));
     EXPECT_EQ(dJointGetBody(hinge->GetODEJoint(), 1), OdeBody(second));
@@ -393,7 +393,7 @@ TEST_F(JointTest, AttachRefusesWhatODECannotTake)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(IsTrue(CallList(*c.joint, "attach", c.paths)));
+        EXPECT_TRUE(IsTrue(Call(*c.joint, "attach", c.paths)));
         EXPECT_EQ(TakeErrors().rfind(c.error, 0), 0u);
         EXPECT_EQ(TakeDebug().find("Attaching"), std::string::npos);
     }

@@ -1,8 +1,6 @@
 #include "jointfixture.h"
 
-#include <dazozoziz/class.h>
 #include <dazozoziz/corecontext.h>
-#include <dazozoziz/parameterlist.h>
 #include <rizivu/physicsserver/balljoint.h>
 #include <rizivu/physicsserver/bodycontroller.h>
 #include <rizivu/physicsserver/dragcontroller.h>
@@ -62,19 +60,6 @@ void JointFixture::Step(int count)
     {
         mSceneServer->Update(0.02f);
     }
-}
-
-dazozoziz::GCValue JointFixture::CallList(dazozoziz::Object& object, const std::string& function,
-                                          const std::vector<boost::any>& arguments)
-{
-    dazozoziz::ParameterList in;
-    for (const boost::any& argument : arguments)
-    {
-        in.AddValue(argument);
-    }
-    dazozoziz::Class::TCmdProc proc = object.GetClass()->GetCmdProc(function);
-    EXPECT_NE(proc, nullptr) << "no script function " << function;
-    return proc != nullptr ? proc(&object, in) : dazozoziz::GCValue();
 }
 
 boost::shared_ptr<rizivu::Scene> JointFixture::AddScene(const std::string& path)

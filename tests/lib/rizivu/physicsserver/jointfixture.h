@@ -14,11 +14,9 @@
 
 #include <ode/ode.h>
 
-#include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <string>
-#include <vector>
 
 class JointFixture : public SceneFixture
 {
@@ -42,9 +40,6 @@ protected:
         return Add<T>(parent, "rizivu/" + kind, name);
     }
 
-    // A script call with arguments kept in a table.
-    dazozoziz::GCValue CallList(dazozoziz::Object& object, const std::string& function,
-                                const std::vector<boost::any>& arguments);
     // A scene at path that is not the active one.
     boost::shared_ptr<rizivu::Scene> AddScene(const std::string& path);
 
