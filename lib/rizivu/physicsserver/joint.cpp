@@ -266,14 +266,17 @@ void Joint::SetLowStopPos(EAxisIndex idx, float pos)
 {
     SetAxisParameter(idx, P_LOW_STOP, pos);
 }
+
 float Joint::GetLowStopPos(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_LOW_STOP);
 }
+
 void Joint::SetHighStopPos(EAxisIndex idx, float pos)
 {
     SetAxisParameter(idx, P_HIGH_STOP, pos);
 }
+
 float Joint::GetHighStopPos(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_HIGH_STOP);
@@ -343,30 +346,37 @@ void Joint::SetBounce(EAxisIndex idx, float value)
 {
     SetAxisParameter(idx, P_BOUNCE, value);
 }
+
 float Joint::GetBounce(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_BOUNCE);
 }
+
 void Joint::SetCFM(EAxisIndex idx, float value)
 {
     SetAxisParameter(idx, P_CFM, value);
 }
+
 float Joint::GetCFM(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_CFM);
 }
+
 void Joint::SetStopERP(EAxisIndex idx, float value)
 {
     SetAxisParameter(idx, P_STOP_ERP, value);
 }
+
 float Joint::GetStopERP(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_STOP_ERP);
 }
+
 void Joint::SetStopCFM(EAxisIndex idx, float value)
 {
     SetAxisParameter(idx, P_STOP_CFM, value);
 }
+
 float Joint::GetStopCFM(EAxisIndex idx) const
 {
     return GetAxisParameter(idx, P_STOP_CFM);
