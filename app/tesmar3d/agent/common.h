@@ -12,7 +12,7 @@ const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
 
 // The robot's body parts, named by their node names in the robot scene file.
-enum RobotPart {
+enum RobotPart : int {
   PART_HEAD = 1,
   PART_NECK = 2,
   PART_BODY = 3,  // the torso
@@ -38,5 +38,99 @@ enum RobotPart {
   PART_RFOOT = 23
 };
 const int PART_NUM = 23;
+
+// The robot's hinge joints. There is no value 0; from the arms on, left and right alternate.
+// Fixed underlying type: a number from a script converts to any value without undefined behaviour.
+enum JointID : int {
+  JID_HEAD_2 = 1,
+  JID_HEAD_1 = 2,
+  JID_LARM_1 = 3,
+  JID_RARM_1 = 4,
+  JID_LARM_2 = 5,
+  JID_RARM_2 = 6,
+  JID_LARM_3 = 7,
+  JID_RARM_3 = 8,
+  JID_LARM_4 = 9,
+  JID_RARM_4 = 10,
+  JID_LLEG_1 = 11,
+  JID_RLEG_1 = 12,
+  JID_LLEG_2 = 13,
+  JID_RLEG_2 = 14,
+  JID_LLEG_3 = 15,
+  JID_RLEG_3 = 16,
+  JID_LLEG_4 = 17,
+  JID_RLEG_4 = 18,
+  JID_LLEG_5 = 19,
+  JID_RLEG_5 = 20,
+  JID_LLEG_6 = 21,
+  JID_RLEG_6 = 22
+};
+const int JOINT_NUM = 22;
+
+// Everything the vision sensor can name: flags, goal posts, the ball, then five points of every
+// teammate (9..63) and every opponent (64..118): head, lower arms, feet.
+enum VisionObject : int {
+  FLAG_1_L = 0,
+  FLAG_1_R = 1,
+  FLAG_2_L = 2,
+  FLAG_2_R = 3,
+  GOAL_1_L = 4,
+  GOAL_1_R = 5,
+  GOAL_2_L = 6,
+  GOAL_2_R = 7,
+  BALL = 8,
+  TEAMMATE_1_HEAD = 9, TEAMMATE_1_LLA, TEAMMATE_1_RLA, TEAMMATE_1_LF, TEAMMATE_1_RF,
+  TEAMMATE_2_HEAD = 14, TEAMMATE_2_LLA, TEAMMATE_2_RLA, TEAMMATE_2_LF, TEAMMATE_2_RF,
+  TEAMMATE_3_HEAD = 19, TEAMMATE_3_LLA, TEAMMATE_3_RLA, TEAMMATE_3_LF, TEAMMATE_3_RF,
+  TEAMMATE_4_HEAD = 24, TEAMMATE_4_LLA, TEAMMATE_4_RLA, TEAMMATE_4_LF, TEAMMATE_4_RF,
+  TEAMMATE_5_HEAD = 29, TEAMMATE_5_LLA, TEAMMATE_5_RLA, TEAMMATE_5_LF, TEAMMATE_5_RF,
+  TEAMMATE_6_HEAD = 34, TEAMMATE_6_LLA, TEAMMATE_6_RLA, TEAMMATE_6_LF, TEAMMATE_6_RF,
+  TEAMMATE_7_HEAD = 39, TEAMMATE_7_LLA, TEAMMATE_7_RLA, TEAMMATE_7_LF, TEAMMATE_7_RF,
+  TEAMMATE_8_HEAD = 44, TEAMMATE_8_LLA, TEAMMATE_8_RLA, TEAMMATE_8_LF, TEAMMATE_8_RF,
+  TEAMMATE_9_HEAD = 49, TEAMMATE_9_LLA, TEAMMATE_9_RLA, TEAMMATE_9_LF, TEAMMATE_9_RF,
+  TEAMMATE_10_HEAD = 54, TEAMMATE_10_LLA, TEAMMATE_10_RLA, TEAMMATE_10_LF, TEAMMATE_10_RF,
+  TEAMMATE_11_HEAD = 59, TEAMMATE_11_LLA, TEAMMATE_11_RLA, TEAMMATE_11_LF, TEAMMATE_11_RF,
+  OPPONENT_1_HEAD = 64, OPPONENT_1_LLA, OPPONENT_1_RLA, OPPONENT_1_LF, OPPONENT_1_RF,
+  OPPONENT_2_HEAD = 69, OPPONENT_2_LLA, OPPONENT_2_RLA, OPPONENT_2_LF, OPPONENT_2_RF,
+  OPPONENT_3_HEAD = 74, OPPONENT_3_LLA, OPPONENT_3_RLA, OPPONENT_3_LF, OPPONENT_3_RF,
+  OPPONENT_4_HEAD = 79, OPPONENT_4_LLA, OPPONENT_4_RLA, OPPONENT_4_LF, OPPONENT_4_RF,
+  OPPONENT_5_HEAD = 84, OPPONENT_5_LLA, OPPONENT_5_RLA, OPPONENT_5_LF, OPPONENT_5_RF,
+  OPPONENT_6_HEAD = 89, OPPONENT_6_LLA, OPPONENT_6_RLA, OPPONENT_6_LF, OPPONENT_6_RF,
+  OPPONENT_7_HEAD = 94, OPPONENT_7_LLA, OPPONENT_7_RLA, OPPONENT_7_LF, OPPONENT_7_RF,
+  OPPONENT_8_HEAD = 99, OPPONENT_8_LLA, OPPONENT_8_RLA, OPPONENT_8_LF, OPPONENT_8_RF,
+  OPPONENT_9_HEAD = 104, OPPONENT_9_LLA, OPPONENT_9_RLA, OPPONENT_9_LF, OPPONENT_9_RF,
+  OPPONENT_10_HEAD = 109, OPPONENT_10_LLA, OPPONENT_10_RLA, OPPONENT_10_LF, OPPONENT_10_RF,
+  OPPONENT_11_HEAD = 114, OPPONENT_11_LLA, OPPONENT_11_RLA, OPPONENT_11_LF, OPPONENT_11_RF
+};
+// The objects of the field and the own team (flags, posts, ball, teammate parts), not all 119.
+const unsigned int VO_NUM = 64;
+const unsigned int gTeamSize = 11;
+
+// The roles a player can hold; a say message carries them as these values.
+enum RobotRole : int {
+  NOROLE = 0,
+  GK = 1,  // goalkeeper
+  CF = 2,  // the player that goes to the ball
+  SFL = 3,
+  SFR = 4,
+  WFL = 5,
+  WFR = 6,
+  CAM = 7,
+  CDM = 8,
+  CBL = 9,
+  CBR = 10,
+  FF = 11
+};
+const unsigned int NUM_ROLES = 12;  // NOROLE included
+
+const float BodyWalkingHeight = 0.3431f;  // m, torso height of a walking robot
+const float BallHeight = 0.0403f;         // m, centre of the resting ball
+const int LEFT_SIDE = 1;
+const int RIGHT_SIDE = -1;
+const int UP_SIDE = 1;
+const int DOWN_SIDE = -1;
+const float InvalidAngle = 360.0f;  // degrees: no angle
+const float PI = 3.14159f;          // the agent's tuning was made with this short value
+const float FLOAT_EPS = 0.00001f;
 
 #endif

@@ -1,0 +1,209 @@
+#pragma once
+// WorldModel: the agent's belief state, the node "worldmodel" below the agent node path. It owns
+// its s-expression parser, the name tables that turn message names into the agent's
+// enumerations, the field landmarks, the sense records of joints, vision, feet and gyroscope, the
+// tracked ball and players and the teammates' decoded messages. Skills and decision nodes read it
+// through the queries below and through its public members; they write back only the fall flag,
+// the walk's step and arrival, and the own heard-message record.
+//
+// Frames: the field frame (m; x towards the right-hand goal, y across, z up), the torso frame (x to
+// the robot's right, y forward, z up) and the own-side view (as if the team played from the left).
+//
+// Sources: worldmodel.cpp holds state, linking, tables, field settings and the script functions;
+// worldmodelqueries.cpp the read side and the frame conversions.
+#include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/senserecords.h>
+#include <tesmar3d/agent/timeddata.h>
+
+#include <dazozoziz/classobject.h>
+#include <dazozoziz/leaf.h>
+#include <rizivu/gamecontrolserver/baseparser.h>
+#include <soccer/soccertypes.h>
+#include <zoro/matrix.h>
+#include <zoro/vector2.h>
+#include <zoro/vector3.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+typedef std::map<JointID, HingeJointSense> THingeJointSenseMap;
+typedef std::map<JointID, UniversalJointSense> TUniversalJointSenseMap;
+typedef std::map<std::string, JointID> TJointIDMap;
+typedef std::map<VisionObject, VisionSense> TVisionSenseMap;
+typedef std::map<std::string, VisionObject> TVisionObjectMap;
+typedef std::map<RobotPart, zoro::Matrix> TRobotPartMatrixMap;
+typedef std::map<std::string, TPlayMode> TPlayModeMap;
+typedef std::vector<zoro::Vector3f> TVector3f;
+
+// The coefficient of the table gZCoeff for a ball speed (m/s); 0 at or below 1.0055.
+float GetCoeffZ(float vel);
+
+class WorldModel : public dazozoziz::Leaf
+{
+public:
+    WorldModel();
+    ~WorldModel() override;
+    WorldModel(const WorldModel&) = delete;
+    WorldModel& operator=(const WorldModel&) = delete;
+
+    // Creates the parser (required) and fills the name tables.
+    void OnLink() override;
+    void OnUnlink() override;
+
+    // Reads the field sizes from the script variables "Soccer.*" and places the landmarks.
+    void UpdatePlayFieldSettings();
+
+    // Name tables and field landmarks.
+    void SetupJointIDMap();
+    void SetupVisionObjectMap();
+    // Every body part gets the same pose: turned by angle degrees about z, no translation.
+    void SetupRobotPartMatrixMap(float angle);
+    void SetupPlayModeMap();
+    void SetupVisionSenseMap();
+
+    // Inline accessors.
+    int GetUnum() const { return mGameState.unum; }
+    // The server's cycle number of the current message.
+    long GetSimCycle() const;
+    bool IsBallSeen() const { return vo_loc_num[BALL] == 1; }
+    void SetFallState(bool fall) { mIamFall = fall; }
+    zoro::Vector3f GetBallVel() const { return mBallState.rv; }
+    zoro::Vector2f GetBallLocalVel() const;
+    zoro::Vector3f GetBreakGoalPoint() const { return mBreakGoalPoint; }
+    zoro::Vector3f GetGyroAngularVel() const { return mGyroAngularVel; }
+    zoro::Vector3f GetLFCenter() const { return mLFCenter; }
+    zoro::Vector3f GetRFCenter() const { return mRFCenter; }
+    zoro::Vector3f GetLFForce() const { return mLFForce; }
+    zoro::Vector3f GetRFForce() const { return mRFForce; }
+    // Teammates n = 1..11, opponents n = 1..11, players n = 1..22.
+    zoro::Vector3f GetTeammatePos(int n) const { return mPlayerStateMap[n - 1].rp; }
+    zoro::Vector3f GetTeammateLocalPos(int n) const { return mPlayerStateMap[n - 1].lp; }
+    zoro::Vector3f GetOpponentPos(int n) const { return mPlayerStateMap[n + 10].rp; }
+    zoro::Vector3f GetOpponentLocalPos(int n) const { return mPlayerStateMap[n + 10].lp; }
+    zoro::Vector3f GetPlayerLocalPos(int n) const { return mPlayerStateMap[n - 1].lp; }
+    float GetTeamMateOrientationToBall(int n) const { return mHearInfoMap[n - 1].ang2ball; }
+    // An unknown name logs an error and gives FLAG_1_L.
+    VisionObject GetVisionObject(const std::string& name) const;
+    // Creates the default record for an object without one.
+    VisionSense GetVisionObjectSense(VisionObject vo);
+
+    // Own-side view: the identity for TI_NONE and TI_LEFT, negated x and y (angles + 180) for
+    // TI_RIGHT, zero for any other team index. Its own inverse.
+    zoro::Vector3f FlipView(const zoro::Vector3f& pos) const;
+    zoro::Vector2f FlipView(const zoro::Vector2f& pos) const;
+    float FlipView(float angleDeg) const;
+    // The centre of the opponents' goal line.
+    zoro::Vector2f GetOppGoal() const;
+
+    // Vectors turn with Rotation2D only; positions use the full torso pose TorsoFrameMat.
+    zoro::Vector2f CastVecInWorldToLocal(const zoro::Vector2f& vec) const;
+    zoro::Vector2f CastVecInLocalToWorld(const zoro::Vector2f& vec) const;
+    zoro::Vector2f CastPosInWorldToLocal(const zoro::Vector2f& pos) const;
+    zoro::Vector3f CastPosInWorldToLocal(const zoro::Vector3f& pos) const;
+    zoro::Vector2f CastPosInLocalToWorld(const zoro::Vector2f& pos) const;
+    zoro::Vector3f CastPosInLocalToWorld(const zoro::Vector3f& pos) const;
+    zoro::Vector2f CastAngleToVec(float ang) const;
+    zoro::Vector2f CastAngleInWorldToLocalVec(float ang) const;
+    // Degrees from +x, positive only when vec.y > 0.
+    float CastVecToAngle(const zoro::Vector2f& vec) const;
+    float CastLocalVecToAngleInWorld(const zoro::Vector2f& vec) const;
+
+    // Ball. timeIndex 0 is the filtered position, n >= 1 entry n of mBallPos, or (0, 0, -100)
+    // when the history is not that long.
+    zoro::Vector3f GetBallPos(unsigned int timeIndex = 0) const;
+    // Where the ball comes to rest; its position while it does not slow down.
+    zoro::Vector2f GetBallStopPos() const;
+    bool IsBallMoving() const;
+    bool IsBallInPlayField() const;
+    void SetBallPos(const zoro::Vector3f& ballPos);
+    // Where and when the predicted ball path enters the own goal; a z of -1 marks a point that
+    // does not come from the path.
+    void CalBreakGoalPoint();
+
+    // Self.
+    zoro::Vector2f GetMyPos2f() const;
+    zoro::Vector2f GetZMPRelTorsoVec() const;
+    // m/s, field frame, from the torso position history.
+    zoro::Vector3f GetBodyVel() const;
+    bool IsBodySteady(float param) const;
+    bool IsBodySteadyForWalk(float param) const;
+    zoro::Vector3f GetRelatedGyroAngularVel() const;
+    // Advances the stand-force history on every call and returns its sum.
+    float GetStandForce();
+    zoro::Vector3f GetLFCenterWorld() const;
+    zoro::Vector3f GetRFCenterWorld() const;
+    void GetMyLastStepSize(const zoro::Vector3f& laststepsize);
+    void IfReachedDesiredPos(bool r) { ReachedDesiredPos = r; }
+    void UpdateWalkState(const float (&state)[4]);
+    bool HearFriendLeft() const { return mHearFriendLeft; }
+
+    // Body parts and joints. Part lookups never add entries; joint and vision lookups create a
+    // zero entry for what has none.
+    zoro::Matrix GetRobotPartMatrix(RobotPart part) const;
+    // -1000, with an error line, for an index outside 0..3 or a part outside the table.
+    float GetRobotPartMatrix(RobotPart part, int ax, int bx) const;
+    zoro::Vector3f GetRobotPartPos(RobotPart part) const;
+    // Degrees about x (0), y (1) or z (2).
+    float GetRobotPartRotation(RobotPart part, int axis) const;
+    HingeJointSense GetHingeJointSense(JointID id);
+    HingeJointSense GetLastHingeJointSense(JointID id);
+    // n cycles ago; the oldest reading when n is negative or beyond the history.
+    HingeJointSense GetPreviousHingeJointSense(JointID id, int n);
+    UniversalJointSense GetUniversalJointSense(JointID id);
+    zoro::Vector3f GetVisionObjectLocalPos(VisionObject vo);
+
+    // Teammates by uniform number 1..11; false, false and 0 outside.
+    bool CanPlayerSeeBall(int unum) const;
+    bool IsPlayerFallDown(int unum) const;
+    float GetRoleMappingConfidence(int i) const;
+
+    boost::shared_ptr<rizivu::BaseParser> mParser;
+    THingeJointSenseMap mHingeJointSenseMap;         // latest hinge readings
+    TUniversalJointSenseMap mUniversalJointSenseMap; // latest universal readings
+    TJointIDMap mJointIDMap;                         // joint perceptor names
+    TVisionSenseMap mVisionSenseMap;                 // last reading and positions per object
+    TVisionObjectMap mVisionObjectMap;               // vision object names
+    TRobotPartMatrixMap mRobotPartMatrixMap;         // field-frame pose of each body part
+    TPlayModeMap mPlayModeMap;                       // play-mode names
+    long CurrentCycle;                               // updates so far minus one
+    int vo_loc_num[119];                             // 1: seen in the last vision predicate
+    bool receive_vision_info;                        // this message held vision
+    bool hear_ball;                                  // the ball came from a teammate this cycle
+    int hearRobot;                                   // sender accepted this cycle, 0 for none
+    float mSimTime;                                  // s, time of the current message
+    float mForceStand[10];                           // N, standing force history, newest first
+    float mLastSimTime;                              // s, time of the previous message
+    GameState mGameState;
+    zoro::Vector3f mLFCenter;       // foot frames, zero when absent
+    zoro::Vector3f mRFCenter;
+    zoro::Vector3f mLFForce;        // N, foot frames, zero when absent
+    zoro::Vector3f mRFForce;
+    zoro::Vector3f mGyroAngularVel; // degrees/s, field frame after an update
+    TimedDataArray<zoro::Vector3f, 20> mBodyPosArray; // torso field position per cycle
+    TVector3f mBallPos;                               // ball positions, newest first
+    TVector3f mBallTracePos;                          // predicted ball path
+    zoro::Vector2f mLastBallStopPos;                  // stop position at the start of the update
+    zoro::Vector3f mBreakGoalPoint;                   // where the ball enters the own goal
+    float mBreakGoalTimeLeft;                         // s until then, -1 when it does not
+    ObjectStates mBallState;                          // tracked ball
+    bool mIamFall;                                    // set by the decision cycle
+    zoro::Vector2f mZMP;                              // m, field frame
+    zoro::Vector3f mLastBodyPos;                      // torso at the start of the update
+    zoro::Vector3f mBodyVel;                          // m/s, computed at the start of the update
+    zoro::Vector2f Rotation2D;                        // torso heading: ground projection of y
+    zoro::Matrix TorsoFrameMat;                       // torso pose, field frame
+    HearInfo mHearInfo;                               // last heard message
+    zoro::Vector3f mLastStepSize;                     // the walk's last step
+    bool SuccedGetingStepSize;                        // whether that step changed
+    bool ReachedDesiredPos;                           // set by the walk
+    bool mHearFriendLeft;                             // never written
+    float mWalkState[4];                              // the localisation's motion input
+    sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
+    std::vector<ObjectStates> mPlayerStateMap; // 0..10 teammates, 11..21 opponents
+    std::vector<THingeJointSenseMap> JSVector; // hinge history, newest first, at most 10
+};
+
+DECLARE_CLASS(WorldModel);
