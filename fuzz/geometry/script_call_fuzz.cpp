@@ -1,6 +1,6 @@
 // Bytes become script calls, as start-up scripts and scene files make them, on a scene with a
 // world, a space, two bodies, one joint of each kind, the body controllers, a camera with an
-// FPS controller and a geometry server; mesh requests with byte-chosen names and parameters go
+// FPS controller and a geometry server, and on the agent's world model; mesh requests with byte-chosen names and parameters go
 // to the server, and the scene is stepped after the calls. Nothing a script can pass may crash
 // the process, corrupt memory or make ODE abort.
 //
@@ -11,6 +11,7 @@
 
 #include <dazozoziz/class.h>
 #include <dazozoziz/core.h>
+#include <dazozoziz/corecontext.h>
 #include <dazozoziz/node.h>
 #include <dazozoziz/parameterlist.h>
 #include <rizivu/geometryserver/geometryserver.h>
@@ -38,6 +39,9 @@
 #include <rizivu/sceneserver/scene.h>
 #include <rizivu/sceneserver/sceneserver.h>
 #include <rizivu/sceneserver/transform.h>
+#include <sexpparser/sexpparser.h>
+#include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/worldmodel.h>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -66,6 +70,7 @@ struct Fixture
     boost::shared_ptr<rizivu::SceneServer> server;
     boost::shared_ptr<rizivu::Scene> scene;
     boost::shared_ptr<rizivu::GeometryServer> geometry;
+    boost::shared_ptr<WorldModel> worldModel;
     std::vector<Target> targets;
 };
 
@@ -124,6 +129,8 @@ void RegisterClasses(dazozoziz::Core& core)
     core.RegisterClassObject(new rizivu::Class_MeshImporter(), rizivu);
     core.RegisterClassObject(new rizivu::Class_MeshExporter(), rizivu);
     core.RegisterClassObject(new rizivu::Class_StdMeshImporter(), rizivu);
+    core.RegisterClassObject(new Class_SexpParser(), "");
+    core.RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
 }
 
 // Every script function of the class and its bases, own ones first.
@@ -196,6 +203,7 @@ void BuildScene()
     AddTarget(Add(gFixture->scene->GetChild("a"), "rizivu/Camera", "camera"));
     AddTarget(Add(scene, "rizivu/BodyController", "lost"));
     AddTarget(gFixture->geometry);
+    AddTarget(gFixture->worldModel);
 }
 
 Fixture* MakeFixture()
@@ -209,6 +217,10 @@ Fixture* MakeFixture()
     fixture->core->Get("/sys/server")->AddChildReference(fixture->server);
     fixture->server->CreateScene("/usr/scene");
     fixture->scene = fixture->server->GetActiveScene();
+    // Nothing a model's script function changes reads differently later: one model serves all.
+    fixture->worldModel = boost::dynamic_pointer_cast<WorldModel>(
+        fixture->core->CreateContext()->New(gTeamName + "/WorldModel",
+                                            gServerPath + gTeamName + "1/worldmodel"));
     return fixture;
 }
 

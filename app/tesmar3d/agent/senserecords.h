@@ -12,8 +12,8 @@
 
 struct GameState
 {
-    int unum = 0;              // own uniform number, 0 until the server sends it
-    float match_time = 0.0f;   // s, game time as sent
+    int unum = 0;            // own uniform number, 0 until the server sends it
+    float match_time = 0.0f; // s, game time as sent
     TTeamIndex team_index = TI_NONE;
     TPlayMode play_mode = PM_NONE;
     float fieldlength = -1.0f; // m; the sizes stay -1 until the field settings are read
@@ -90,9 +90,9 @@ struct sHearInfo
     int AgentNum = 0;   // sender's uniform number
     bool isFall = false;
     bool seeBall = false;
-    zoro::Vector2f ballReal;          // m, field frame, as the sender saw it
-    zoro::Vector2f selfPos;           // m, field frame, the sender's own position
-    std::map<int, RobotRole> roles;   // player number 1..11 to the sender's role for it
-    int num_mates_seen = 0;           // never written
-    float ang2ball = 180.0f;          // degrees from the sender's local y axis
+    zoro::Vector2f ballReal;        // m, field frame, as the sender saw it
+    zoro::Vector2f selfPos;         // m, field frame, the sender's own position
+    std::map<int, RobotRole> roles; // player number 1..11 to the sender's role for it
+    int num_mates_seen = 0;         // never written
+    float ang2ball = 180.0f;        // degrees from the sender's local y axis
 };

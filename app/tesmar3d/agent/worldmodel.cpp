@@ -22,12 +22,12 @@ namespace
 const float kNotAvailable = -1000.0f;
 
 const std::pair<const char*, JointID> kJointNames[] = {
-    {"hj1", JID_HEAD_1},   {"hj2", JID_HEAD_2},   {"laj1", JID_LARM_1}, {"raj1", JID_RARM_1},
-    {"laj2", JID_LARM_2},  {"raj2", JID_RARM_2},  {"laj3", JID_LARM_3}, {"raj3", JID_RARM_3},
-    {"laj4", JID_LARM_4},  {"raj4", JID_RARM_4},  {"llj1", JID_LLEG_1}, {"rlj1", JID_RLEG_1},
-    {"llj2", JID_LLEG_2},  {"rlj2", JID_RLEG_2},  {"llj3", JID_LLEG_3}, {"rlj3", JID_RLEG_3},
-    {"llj4", JID_LLEG_4},  {"rlj4", JID_RLEG_4},  {"llj5", JID_LLEG_5}, {"rlj5", JID_RLEG_5},
-    {"llj6", JID_LLEG_6},  {"rlj6", JID_RLEG_6}};
+    {"hj1", JID_HEAD_1},  {"hj2", JID_HEAD_2},  {"laj1", JID_LARM_1}, {"raj1", JID_RARM_1},
+    {"laj2", JID_LARM_2}, {"raj2", JID_RARM_2}, {"laj3", JID_LARM_3}, {"raj3", JID_RARM_3},
+    {"laj4", JID_LARM_4}, {"raj4", JID_RARM_4}, {"llj1", JID_LLEG_1}, {"rlj1", JID_RLEG_1},
+    {"llj2", JID_LLEG_2}, {"rlj2", JID_RLEG_2}, {"llj3", JID_LLEG_3}, {"rlj3", JID_RLEG_3},
+    {"llj4", JID_LLEG_4}, {"rlj4", JID_RLEG_4}, {"llj5", JID_LLEG_5}, {"rlj5", JID_RLEG_5},
+    {"llj6", JID_LLEG_6}, {"rlj6", JID_RLEG_6}};
 
 const std::pair<const char*, VisionObject> kFieldObjectNames[] = {
     {"F1L", FLAG_1_L}, {"F1R", FLAG_1_R}, {"F2L", FLAG_2_L}, {"F2R", FLAG_2_R}, {"G1L", GOAL_1_L},
@@ -78,11 +78,10 @@ void ReadFieldSize(dazozoziz::ScriptServer& script, const std::string& name, flo
 WorldModel::WorldModel()
     : CurrentCycle(-1), vo_loc_num(), receive_vision_info(false), hear_ball(false), hearRobot(0),
       mSimTime(0.0f), mLastSimTime(0.0f), mLFCenter(kZero3), mRFCenter(kZero3), mLFForce(kZero3),
-      mRFForce(kZero3), mGyroAngularVel(kZero3), mLastBallStopPos(kZero2),
-      mBreakGoalPoint(kZero3), mBreakGoalTimeLeft(0.0f), mIamFall(false), mZMP(kZero2),
-      mLastBodyPos(kZero3), mBodyVel(kZero3), Rotation2D(kZero2), mLastStepSize(kZero3),
-      SuccedGetingStepSize(false), ReachedDesiredPos(false), mHearFriendLeft(false),
-      mWalkState(), mPlayerStateMap(2 * gTeamSize)
+      mRFForce(kZero3), mGyroAngularVel(kZero3), mLastBallStopPos(kZero2), mBreakGoalPoint(kZero3),
+      mBreakGoalTimeLeft(0.0f), mIamFall(false), mZMP(kZero2), mLastBodyPos(kZero3),
+      mBodyVel(kZero3), Rotation2D(kZero2), mLastStepSize(kZero3), SuccedGetingStepSize(false),
+      ReachedDesiredPos(false), mHearFriendLeft(false), mWalkState(), mPlayerStateMap(2 * gTeamSize)
 {
     for (float& force : mForceStand)
     {

@@ -177,11 +177,11 @@ public:
     float mForceStand[10];                           // N, standing force history, newest first
     float mLastSimTime;                              // s, time of the previous message
     GameState mGameState;
-    zoro::Vector3f mLFCenter;       // foot frames, zero when absent
+    zoro::Vector3f mLFCenter; // foot frames, zero when absent
     zoro::Vector3f mRFCenter;
-    zoro::Vector3f mLFForce;        // N, foot frames, zero when absent
+    zoro::Vector3f mLFForce; // N, foot frames, zero when absent
     zoro::Vector3f mRFForce;
-    zoro::Vector3f mGyroAngularVel; // degrees/s, field frame after an update
+    zoro::Vector3f mGyroAngularVel;                   // degrees/s, field frame after an update
     TimedDataArray<zoro::Vector3f, 20> mBodyPosArray; // torso field position per cycle
     TVector3f mBallPos;                               // ball positions, newest first
     TVector3f mBallTracePos;                          // predicted ball path
@@ -202,8 +202,8 @@ public:
     bool mHearFriendLeft;                             // never written
     float mWalkState[4];                              // the localisation's motion input
     sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
-    std::vector<ObjectStates> mPlayerStateMap; // 0..10 teammates, 11..21 opponents
-    std::vector<THingeJointSenseMap> JSVector; // hinge history, newest first, at most 10
+    std::vector<ObjectStates> mPlayerStateMap;        // 0..10 teammates, 11..21 opponents
+    std::vector<THingeJointSenseMap> JSVector;        // hinge history, newest first, at most 10
 };
 
 DECLARE_CLASS(WorldModel);

@@ -18,10 +18,9 @@ const float kNotAvailable = -1000.0f;
 const float kCycle = 0.02f; // s
 
 // (speed m/s, coefficient), by falling speed.
-const float gZCoeff[][2] = {{30.0f, 0.9887f}, {20.0f, 0.9855f}, {10.14f, 0.9763f},
-                            {5.04f, 0.9563f}, {3.1f, 0.9323f},  {2.06f, 0.8981f},
-                            {1.45f, 0.8552f}, {1.13f, 0.823f},  {1.01f, 0.802f},
-                            {1.0f, 0.8f}};
+const float gZCoeff[][2] = {{30.0f, 0.9887f}, {20.0f, 0.9855f}, {10.14f, 0.9763f}, {5.04f, 0.9563f},
+                            {3.1f, 0.9323f},  {2.06f, 0.8981f}, {1.45f, 0.8552f},  {1.13f, 0.823f},
+                            {1.01f, 0.802f},  {1.0f, 0.8f}};
 const int gZCoeffRows = sizeof gZCoeff / sizeof gZCoeff[0];
 
 zoro::Vector2f Planar(const zoro::Vector3f& v)
