@@ -34,9 +34,9 @@ protected:
     ContactHandlerTest()
     {
         mWorld->SetGravity(Vector3f(0, 0, -9.81f));
-        boost::shared_ptr<rizivu::PlaneCollider> plane = Add<rizivu::PlaneCollider>(
-            AddTransform("ground", Vector3f(0, 0, 0)), "rizivu/PlaneCollider", "plane");
-        EXPECT_TRUE(plane->SetParams(0, 0, 1, 0));
+        mGround = AddTransform("ground", Vector3f(0, 0, 0));
+        mPlane = Add<rizivu::PlaneCollider>(mGround, "rizivu/PlaneCollider", "plane");
+        EXPECT_TRUE(mPlane->SetParams(0, 0, 1, 0));
         mAgentSpace = Add<rizivu::Space>(mScene, "rizivu/Space", "agentspace");
     }
 
@@ -110,6 +110,8 @@ protected:
         EXPECT_NEAR(center[2], -kFootSize[2] / 2, 0.005f);
     }
 
+    boost::shared_ptr<rizivu::Transform> mGround;
+    boost::shared_ptr<rizivu::PlaneCollider> mPlane;
     boost::shared_ptr<rizivu::Space> mAgentSpace;
     boost::shared_ptr<rizivu::Transform> mFoot;
     boost::shared_ptr<rizivu::Body> mFootBody;
@@ -165,6 +167,29 @@ TEST_F(ContactHandlerTest, SeveralStepsPerPassKeepOnlyTheLastStepsRecords)
     }
     EXPECT_EQ(Perceive(Sensor("t")), "(TCH (n t) (val 1))");
     ExpectFootPressure();
+    EXPECT_EQ(TakeErrors(), "");
+}
+
+TEST_F(ContactHandlerTest, AGroundWithoutAContactJointHandlerOnlyHearsTheFoot)
+{
+    // Its own handler keeps the ground from getting a contact joint handler: the touch handler
+    // makes no joint and no record, and the symmetric handler hears the foot from the second
+    // place of the pair.
+    Add<CollisionPerceptor>(mGround, "CollisionPerceptor", "c");
+    Add<PerceptorHandler>(mPlane, "PerceptorHandler", "perceptor");
+    AddFoot(0.02f, {kFrp, kTouch});
+    Step();
+    EXPECT_EQ(dBodyGetNumJoints(mFootBody->GetODEBody()), 0);
+    EXPECT_EQ(Perceive(Sensor("t")), "(TCH (n t) (val 1))");
+    EXPECT_EQ(Perceive(Sensor("frp")), "");
+    const dazozoziz::Leaf::TLeafList& feet =
+        boost::dynamic_pointer_cast<CollisionPerceptor>(mGround->GetChild("c"))->GetCollidees();
+    ASSERT_FALSE(feet.empty());
+    EXPECT_EQ(feet.front()->GetFullPath(), "/usr/scene/agentspace/foot/");
+    EXPECT_EQ(feet.size(),
+              boost::dynamic_pointer_cast<CollisionPerceptor>(Sensor("t"))->GetCollidees().size());
+    Step(20);
+    EXPECT_LT(mFootBody->GetPosition()[2], 0);
     EXPECT_EQ(TakeErrors(), "");
 }
 
