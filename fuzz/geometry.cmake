@@ -1,3 +1,4 @@
-# Script calls on the geometry server, the camera, the joints and the body controllers, with
-# the scene stepped after them.
-tesmar_add_fuzzer(geometry_script_fuzz SOURCES geometry/script_call_fuzz.cpp DEPS rizivu fuzzcore)
+# Script calls on the geometry server, the camera, the joints, the body controllers and the
+# agent's training server, with the scene stepped after them.
+tesmar_add_fuzzer(geometry_script_fuzz SOURCES geometry/script_call_fuzz.cpp
+                  DEPS rizivu tesmar3d_agent fuzzcore)

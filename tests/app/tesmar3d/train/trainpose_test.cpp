@@ -144,17 +144,18 @@ TEST_F(TrainPoseTest, MoveStandsARobotLyingOnItsBackUpright)
     TurnRobot(onBack);
     ExpectNear(foot->GetPosition(), zoro::Vector3f(0.3f, 0.0f, 0.4f));
 
-    EXPECT_TRUE(mServer->MoveAndRotateAgent(zoro::Vector3f(1.0f, 2.0f, 0.4f), 0.0f));
+    EXPECT_TRUE(mServer->MoveAndRotateAgent(zoro::Vector3f(1.0f, 2.0f, 0.4f), 30.0f));
     const zoro::Vector3f torso(1.0f, 2.0f, 0.4f);
+    const zoro::Matrix heading = AboutZ(30.0f);
     ExpectNear(PartBody("body")->GetPosition(), torso);
-    ExpectSameRotation(PartBody("body")->GetRotation(), AboutZ(0.0f));
+    ExpectSameRotation(PartBody("body")->GetRotation(), heading);
     ExpectNear(foot->GetPosition(), zoro::Vector3f(1.0f, 2.0f, 0.1f));
     const std::vector<boost::shared_ptr<rizivu::Body>> bodies = RobotBodies();
     for (std::size_t i = 0; i < bodies.size(); ++i)
     {
         SCOPED_TRACE(Parts()[i].name);
-        ExpectNear(bodies[i]->GetPosition(), upright[i] + torso);
-        ExpectSameRotation(bodies[i]->GetRotation(), AboutZ(0.0f));
+        ExpectNear(bodies[i]->GetPosition(), heading.Rotate(upright[i]) + torso);
+        ExpectSameRotation(bodies[i]->GetRotation(), heading);
     }
     ExpectStopped();
 }
