@@ -34,7 +34,11 @@ Voraz::~Voraz()
 bool Voraz::Init(int argc, char** argv)
 {
     // A missing or failing script and a missing server are reported where they are found.
-    GetCore()->GetScriptServer()->Run("voraz.rb");
+    const boost::shared_ptr<dazozoziz::ScriptServer> script = GetCore()->GetScriptServer();
+    if (script)
+    {
+        script->Run("voraz.rb");
+    }
     UpdateCached();
     return InitApp(argc, argv);
 }

@@ -82,8 +82,6 @@ public:
     void SetActiveId(const std::string& id);
     const std::string& GetActiveId() const { return mActiveId; }
 
-    const boost::shared_ptr<TrainSystem>& GetTrainSystem() const { return mTrainSystem; }
-
 private:
     void SetupRobotPartMap();
     // The robot's bodies: every Body below the nearest Transform above the torso's transform.

@@ -7,6 +7,7 @@
 #include <boost/pointer_cast.hpp>
 
 bool TestTraining::gInitResult = true;
+boost::weak_ptr<TestTraining> TestTraining::gLast;
 
 void Class_TestTraining::DefineClass()
 {
@@ -24,6 +25,7 @@ const float kTolerance = 1e-5f;
 TrainFixture::TrainFixture()
 {
     TestTraining::gInitResult = true;
+    TestTraining::gLast.reset();
     mCore->RegisterClassObject(new Class_TrainServer(), "tesmar/");
     mCore->RegisterClassObject(new Class_TrainSystem(), "/");
     mCore->RegisterClassObject(new Class_TestTraining(), "/");

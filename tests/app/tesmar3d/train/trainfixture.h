@@ -11,19 +11,22 @@
 #include <zoro/vector3.h>
 
 #include <boost/any.hpp>
+#include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <string>
 #include <vector>
 
 // A procedure that counts the calls it gets; what its Init answers is set for the whole process
-// before the training server creates it.
+// before the training server creates it. The last one initialised is remembered.
 class TestTraining : public TrainSystem
 {
 public:
     bool Init() override
     {
         ++mInits;
+        gLast = boost::dynamic_pointer_cast<TestTraining>(GetSelf().lock());
         return gInitResult;
     }
     void Update() override { ++mUpdates; }
@@ -32,6 +35,7 @@ public:
     boost::shared_ptr<TrainServer> Server() const { return mTrainServer.get(); }
 
     static bool gInitResult;
+    static boost::weak_ptr<TestTraining> gLast;
     int mInits = 0;
     int mUpdates = 0;
     int mResets = 0;

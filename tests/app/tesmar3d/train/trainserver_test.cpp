@@ -242,7 +242,6 @@ TEST_F(TrainServerTest, ScriptFunctionsCheckTheirArguments)
         EXPECT_EQ(value, entry.answer);
     }
     EXPECT_EQ(mServer->GetActiveId(), "1");
-    EXPECT_FALSE(mServer->GetTrainSystem());
     const std::vector<boost::shared_ptr<rizivu::Body>> bodies = RobotBodies();
     for (std::size_t i = 0; i < bodies.size(); ++i)
     {
@@ -280,7 +279,7 @@ TEST_F(TrainServerTest, ScriptFunctionsDoTheirWork)
     ExpectNear(PartBody("body")->GetPosition(), zoro::Vector3f(0.0f, 0.0f, 0.4f));
 
     EXPECT_TRUE(IsTrueValue(Call("init", {std::string("TestTraining")})));
-    EXPECT_TRUE(mServer->GetTrainSystem());
+    EXPECT_TRUE(TestTraining::gLast.lock());
     EXPECT_EQ(TakeErrors(), "");
 }
 

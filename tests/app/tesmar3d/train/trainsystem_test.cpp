@@ -17,9 +17,15 @@ namespace
 class TrainSystemTest : public TrainFixture
 {
 protected:
-    boost::shared_ptr<TestTraining> Procedure()
+    // The procedure initialised last.
+    static boost::shared_ptr<TestTraining> Procedure() { return TestTraining::gLast.lock(); }
+
+    // Whether the server still drives procedure: one more Update reaches it.
+    bool Drives(const boost::shared_ptr<TestTraining>& procedure)
     {
-        return boost::dynamic_pointer_cast<TestTraining>(mServer->GetTrainSystem());
+        const int before = procedure->mUpdates;
+        mServer->Update();
+        return procedure->mUpdates == before + 1;
     }
 
     // The simulation time moved on by seconds, as the loop moves it with a step of 0.
@@ -52,11 +58,12 @@ TEST_F(TrainSystemTest, InitCreatesAndInitialisesTheProcedureBelowTheServer)
     EXPECT_EQ(procedure->mInits, 1);
     EXPECT_EQ(procedure->Server(), mServer);
     EXPECT_EQ(dazozoziz::gMyPrivateContext->GetSelection(), selection);
+    EXPECT_TRUE(Drives(procedure));
 
     // An empty name lets go of the procedure, whose node stays.
     EXPECT_TRUE(mServer->Init(""));
     EXPECT_EQ(TakeNormal(), "(TrainServer) Init \n");
-    EXPECT_FALSE(mServer->GetTrainSystem());
+    EXPECT_FALSE(Drives(procedure));
     EXPECT_EQ(mCore->Get("/sys/server/trainserver/TestTraining"), procedure);
 }
 
@@ -70,8 +77,7 @@ TEST_F(TrainSystemTest, FailedInitialisationKeepsTheProcedureDriven)
     EXPECT_EQ(TakeErrors(), "(TrainServer) ERROR: unable to initialize TestTraining\n");
     const boost::shared_ptr<TestTraining> procedure = Procedure();
     ASSERT_TRUE(procedure);
-    mServer->Update();
-    EXPECT_EQ(procedure->mUpdates, 1);
+    EXPECT_TRUE(Drives(procedure));
 }
 
 struct CreateCase
@@ -95,11 +101,12 @@ TEST_F(TrainSystemTest, InitKeepsNothingButATrainingSystem)
     {
         SCOPED_TRACE(entry.name);
         ASSERT_TRUE(mServer->Init("TestTraining"));
+        const boost::shared_ptr<TestTraining> previous = Procedure();
         ForgetLog();
         EXPECT_FALSE(mServer->Init(entry.name));
         EXPECT_EQ(TakeNormal(), std::string("(TrainServer) Init ") + entry.name + "\n");
         EXPECT_EQ(TakeErrors(), entry.errors);
-        EXPECT_FALSE(mServer->GetTrainSystem());
+        EXPECT_FALSE(Drives(previous));
     }
     EXPECT_TRUE(mCore->Get("/sys/server/trainserver/rizivu/Transform"));
 }
