@@ -1,8 +1,9 @@
 // Bytes become script calls, as start-up scripts and scene files make them, on a scene with a
 // world, a space, two bodies, one joint of each kind, the body controllers, a camera with an
-// FPS controller and a geometry server, and on the agent's world model; mesh requests with byte-chosen names and parameters go
-// to the server, and the scene is stepped after the calls. Nothing a script can pass may crash
-// the process, corrupt memory or make ODE abort.
+// FPS controller and a geometry server, the agent's world model, and a small robot with a ball
+// reached through the agent's training server; mesh requests with byte-chosen names and
+// parameters go to the server, and the scene is stepped after the calls. Nothing a script can
+// pass may crash the process, corrupt memory or make ODE abort.
 //
 // Layout: per call one byte for the object, one for the function (from every script function
 // of the object's class and its bases), one for the argument count (0 to 4), then one kind byte
@@ -14,6 +15,7 @@
 #include <dazozoziz/corecontext.h>
 #include <dazozoziz/node.h>
 #include <dazozoziz/parameterlist.h>
+#include <rizivu/agentaspect/agentaspect.h>
 #include <rizivu/geometryserver/geometryserver.h>
 #include <rizivu/geometryserver/meshexporter.h>
 #include <rizivu/geometryserver/meshimporter.h>
@@ -42,6 +44,8 @@
 #include <sexpparser/sexpparser.h>
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/worldmodel.h>
+#include <tesmar3d/train/trainserver.h>
+#include <tesmar3d/train/trainsystem.h>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -71,6 +75,7 @@ struct Fixture
     boost::shared_ptr<rizivu::Scene> scene;
     boost::shared_ptr<rizivu::GeometryServer> geometry;
     boost::shared_ptr<WorldModel> worldModel;
+    boost::shared_ptr<TrainServer> trainServer;
     std::vector<Target> targets;
 };
 
@@ -92,6 +97,8 @@ const char* const gTexts[] = {"",
                               "StdUnitBox",
                               "StdUnitCylinder",
                               "StdCCylinder",
+                              "TrainSystem",
+                              "1",
                               "nan",
                               "inf",
                               "-inf",
@@ -131,6 +138,9 @@ void RegisterClasses(dazozoziz::Core& core)
     core.RegisterClassObject(new rizivu::Class_StdMeshImporter(), rizivu);
     core.RegisterClassObject(new Class_SexpParser(), "");
     core.RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
+    core.RegisterClassObject(new rizivu::Class_AgentAspect(), rizivu);
+    core.RegisterClassObject(new Class_TrainServer(), "tesmar/");
+    core.RegisterClassObject(new Class_TrainSystem(), "/");
 }
 
 // Every script function of the class and its bases, own ones first.
@@ -170,6 +180,34 @@ void AddTarget(const boost::shared_ptr<dazozoziz::Leaf>& leaf)
     gFixture->targets.push_back(target);
 }
 
+// The torso, a thigh and a foot below the agent aspect's robot space, each joined to the one
+// above by a hinge, and the ball, where the training server looks for them.
+void BuildRobot()
+{
+    const boost::shared_ptr<dazozoziz::Leaf> space =
+        Add(Add(gFixture->scene, "rizivu/AgentAspect", "AgentAspect1"), "rizivu/Space", "spacenao");
+    const char* const names[] = {"body", "lthigh", "lfoot"};
+    boost::shared_ptr<rizivu::Body> above;
+    for (int i = 0; i < 3; ++i)
+    {
+        boost::shared_ptr<rizivu::Transform> part =
+            boost::static_pointer_cast<rizivu::Transform>(Add(space, "rizivu/Transform", names[i]));
+        part->SetLocalPos(zoro::Vector3f(0.0f, 0.0f, 0.4f - 0.15f * static_cast<float>(i)));
+        boost::shared_ptr<rizivu::Body> body =
+            boost::static_pointer_cast<rizivu::Body>(Add(part, "rizivu/Body", "body"));
+        if (above)
+        {
+            boost::static_pointer_cast<rizivu::Joint>(Add(part, "rizivu/HingeJoint", "joint"))
+                ->Attach(body, above);
+        }
+        above = body;
+    }
+    boost::shared_ptr<rizivu::Transform> ball = boost::static_pointer_cast<rizivu::Transform>(
+        Add(gFixture->scene, "rizivu/Transform", "Ball"));
+    ball->SetLocalPos(zoro::Vector3f(1.0f, 0.0f, 0.05f));
+    Add(ball, "rizivu/Body", "physics");
+}
+
 // The scene of one input; joints attach as a scene file attaches them.
 void BuildScene()
 {
@@ -204,6 +242,8 @@ void BuildScene()
     AddTarget(Add(scene, "rizivu/BodyController", "lost"));
     AddTarget(gFixture->geometry);
     AddTarget(gFixture->worldModel);
+    BuildRobot();
+    AddTarget(gFixture->trainServer);
 }
 
 Fixture* MakeFixture()
@@ -307,6 +347,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A fresh server per input: its cache would otherwise answer every later request.
     gFixture->geometry = boost::dynamic_pointer_cast<rizivu::GeometryServer>(
         Add(gFixture->core->Get("/sys/server"), "rizivu/GeometryServer", "geometry"));
+    // Fresh too: what its "init" creates is installed below it.
+    gFixture->trainServer = boost::dynamic_pointer_cast<TrainServer>(
+        Add(gFixture->core->Get("/sys/server"), "tesmar/TrainServer", "trainserver"));
     BuildScene();
     const std::uint8_t* end = data + size;
     for (int call = 0; call < gMaxCalls && Call(data, end); ++call)
@@ -325,6 +368,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gFixture->geometry->UnlinkChildren();
     gFixture->geometry->Unlink();
     gFixture->geometry.reset();
+    gFixture->trainServer->UnlinkChildren();
+    gFixture->trainServer->Unlink();
+    gFixture->trainServer.reset();
     gFixture->targets.clear();
     return 0;
 }

@@ -11,7 +11,8 @@ const std::string gServerPath = "/sys/server/";  // prefix of every server and a
 const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
 
-// The robot's body parts, named by their node names in the robot scene file.
+// The robot's body parts, named by their node names in the robot scene file. The underlying type
+// is fixed, so that any int from a script is a value of it: one outside 1-23 is an unknown part.
 enum RobotPart : int {
   PART_HEAD = 1,
   PART_NECK = 2,

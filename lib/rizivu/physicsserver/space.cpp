@@ -204,6 +204,15 @@ void Space::HandleCollide(dGeomID o1, dGeomID o2)
     }
 }
 
+void Space::DestroyContactGroup()
+{
+    if (mODEContactGroup)
+    {
+        dJointGroupDestroy(mODEContactGroup);
+        mODEContactGroup = nullptr;
+    }
+}
+
 void Space::HandleSpaceCollide(dGeomID o1, dGeomID o2)
 {
     dSpaceCollide2(o1, o2, this, &Space::collisionNearCallback);
@@ -221,16 +230,14 @@ void Space::DestroyODEObject()
 {
     if (!mODESpace)
     {
+        // A space that was never linked still holds the contact group made with it.
+        DestroyContactGroup();
         return;
     }
     // Also for unlinking: a reused address must not inherit the switch.
     gDisabledInnerCollisionSet.erase(mODESpace);
     DestroySpaceObjects();
-    if (mODEContactGroup)
-    {
-        dJointGroupDestroy(mODEContactGroup);
-        mODEContactGroup = nullptr;
-    }
+    DestroyContactGroup();
     // A nested destruction (a world of this scene destroying its space) may have released it.
     if (mODESpace)
     {

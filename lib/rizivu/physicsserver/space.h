@@ -51,6 +51,7 @@ public:
 
 private:
     void ApplyInnerCollision();
+    void DestroyContactGroup();
     // ODE's hash space aborts on a geometry beyond its coordinate range (a body that was thrown
     // away, a position from a script): such geometries leave their space for good.
     void RemoveRunawayGeoms(dSpaceID space);
