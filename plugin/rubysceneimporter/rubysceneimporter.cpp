@@ -76,8 +76,7 @@ int ReadVersion(const char* text)
 
 RubySceneImporter::ParamEnv::ParamEnv() : parameter(new dazozoziz::ParameterList()) {}
 
-RubySceneImporter::ParamEnv::ParamEnv(
-    const boost::shared_ptr<dazozoziz::ParameterList>& parameter)
+RubySceneImporter::ParamEnv::ParamEnv(const boost::shared_ptr<dazozoziz::ParameterList>& parameter)
     : parameter(parameter ? new dazozoziz::ParameterList(*parameter)
                           : new dazozoziz::ParameterList())
 {
@@ -128,8 +127,7 @@ void RubySceneImporter::LogFileError(const std::string& text)
     GetLog()->Error() << FilePrefix() << "': " << text << std::endl;
 }
 
-bool RubySceneImporter::ImportScene(const std::string& fileName,
-                                    boost::shared_ptr<BaseNode> root,
+bool RubySceneImporter::ImportScene(const std::string& fileName, boost::shared_ptr<BaseNode> root,
                                     boost::shared_ptr<dazozoziz::ParameterList> parameter)
 {
     std::string text;
@@ -147,9 +145,8 @@ bool RubySceneImporter::ImportScene(const std::string& fileName,
     file.reset();
     const std::string outerFileName = mFileName;
     mFileName = fileName;
-    const int size = text.size() > static_cast<std::size_t>(INT_MAX)
-                         ? INT_MAX
-                         : static_cast<int>(text.size());
+    const int size =
+        text.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
     const bool ok = ParseScene(text.c_str(), size, root, parameter);
     mFileName = outerFileName;
     return ok;
@@ -159,9 +156,8 @@ bool RubySceneImporter::ParseScene(const std::string& scene, boost::shared_ptr<B
                                    boost::shared_ptr<dazozoziz::ParameterList> parameter)
 {
     mFileName = "<from string>";
-    const int size = scene.size() > static_cast<std::size_t>(INT_MAX)
-                         ? INT_MAX
-                         : static_cast<int>(scene.size());
+    const int size =
+        scene.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(scene.size());
     return ParseScene(scene.c_str(), size, root, parameter);
 }
 
@@ -279,8 +275,8 @@ bool RubySceneImporter::ReadGraph(sexp_t* sexp, const boost::shared_ptr<BaseNode
         const std::string word = Lookup(sexp->val);
         if (word == "node" || word == "select")
         {
-            node = word == "node" ? ReadNodeStep(sexp->next, node)
-                                  : ReadSelectStep(sexp->next, node);
+            node =
+                word == "node" ? ReadNodeStep(sexp->next, node) : ReadSelectStep(sexp->next, node);
             if (!node)
             {
                 return false;
@@ -394,8 +390,7 @@ bool RubySceneImporter::ReadDeltaGraph(sexp_t* sexp, const boost::shared_ptr<Bas
     return true;
 }
 
-boost::shared_ptr<dazozoziz::Object>
-RubySceneImporter::CreateInstance(const std::string& className)
+boost::shared_ptr<dazozoziz::Object> RubySceneImporter::CreateInstance(const std::string& className)
 {
     boost::shared_ptr<dazozoziz::Core> core = GetCore();
     for (const char* prefix : {"", "rizivu/", "zeradaz/"})
@@ -427,8 +422,8 @@ boost::shared_ptr<BaseNode> RubySceneImporter::CreateNode(sexp_t* sexp)
     }
     if (mUpdateSceneDict && mSceneDict != nullptr)
     {
-        mSceneDict->Insert(node, rizivu::SceneDict::FileRef(
-                                     mFileName, static_cast<unsigned int>(sexp->line)));
+        mSceneDict->Insert(
+            node, rizivu::SceneDict::FileRef(mFileName, static_cast<unsigned int>(sexp->line)));
     }
     return node;
 }

@@ -42,7 +42,7 @@ public:
     struct MethodInvocation
     {
         boost::weak_ptr<dazozoziz::Node> node;
-        std::string method; // after translation of short forms
+        std::string method;                 // after translation of short forms
         dazozoziz::ParameterList parameter; // every argument a string
     };
 

@@ -26,10 +26,7 @@ class RubySceneImporterTest : public ImporterFixture
 protected:
     // Imports through the scene server, as "importScene" does; the file lies in the test's
     // folder, so its located name is its path.
-    bool ImportFile(const std::string& path)
-    {
-        return mServer->ImportScene(path, mRoot, Params());
-    }
+    bool ImportFile(const std::string& path) { return mServer->ImportScene(path, mRoot, Params()); }
 
     void AddChildren(const std::vector<std::string>& names)
     {
@@ -42,8 +39,8 @@ protected:
 
 TEST_F(RubySceneImporterTest, BuildsNestedNodesThroughTheSceneServer)
 {
-    const std::string path = mDir.Write(
-        "a.rsg", "(RSG 0 1)\n((node BaseNode (setName a) (node BaseNode (setName b))))");
+    const std::string path =
+        mDir.Write("a.rsg", "(RSG 0 1)\n((node BaseNode (setName a) (node BaseNode (setName b))))");
     EXPECT_TRUE(ImportFile(path));
     EXPECT_TRUE(mCore->Get("/usr/scene/R/a/b"));
     EXPECT_EQ("", TakeErrors());
@@ -55,7 +52,7 @@ TEST_F(RubySceneImporterTest, RefusedHeadersWriteNoImporterLine)
     AddChildren({"kept"});
     for (const char* text :
          {"(RubySceneGraph 0 2)", "(RubySceneGraph 1 1)", "(RubySceneGraph 0 -1)", "(RSG 0)",
-          "(Foo 0 1)", "RSG", "((RSG) 0 1)", "(RSG 0 (1))", ""})
+          "(Foo 0 1)", "RSG", "((RSG) 0 1)", "(RSG 0 (1))", "(RSG 0 99999999999)", ""})
     {
         SCOPED_TRACE(text);
         const std::string path = mDir.Write("h.rsg", std::string(text) + "\n((node BaseNode))");
@@ -85,8 +82,8 @@ TEST_F(RubySceneImporterTest, HeaderFormsThatPass)
         SCOPED_TRACE(c.header);
         mRoot->UnlinkChildren();
         AddChildren({"kept"});
-        EXPECT_TRUE(mImporter->ParseScene(c.header + "\n((node BaseNode (setName n)))", mRoot,
-                                          Params()));
+        EXPECT_TRUE(
+            mImporter->ParseScene(c.header + "\n((node BaseNode (setName n)))", mRoot, Params()));
         EXPECT_EQ(c.children, Names(mRoot));
         EXPECT_EQ("", TakeErrors());
     }
@@ -198,6 +195,7 @@ TEST_F(RubySceneImporterTest, UnknownMethodsAreLoggedButNeverFailTheImport)
 {
     EXPECT_TRUE(Parse("((node BaseNode (setName x) (bogus 1)))"));
     EXPECT_TRUE(mRoot->GetChild("x"));
+    EXPECT_EQ("<from string>", mImporter->GetFileName());
     EXPECT_EQ(kInString + "unknown method name 'bogus' for node '/usr/scene/R/x/' (a BaseNode)\n",
               TakeErrors());
 }
@@ -208,8 +206,9 @@ TEST_F(RubySceneImporterTest, TransformCallsRunAtOnceAndTheOthersAfterTheGraph)
 {
     EXPECT_FALSE(Parse("((node Recorder (record a) (setLocalPos 1 2 3) (setName n) (record b) "
                        "(setLocalPos 4 5 6)) (node Recorder (record c)) (node Foo))"));
-    EXPECT_EQ((std::vector<std::string>{"link", "link", "n 4 5 6:a", "n 4 5 6:b", "transform 0 0 0:c"}),
-              Journal());
+    EXPECT_EQ(
+        (std::vector<std::string>{"link", "link", "n 4 5 6:a", "n 4 5 6:b", "transform 0 0 0:c"}),
+        Journal());
     EXPECT_EQ(kInString + "unknown class 'Foo'\n", TakeErrors());
 }
 
@@ -242,18 +241,34 @@ TEST_F(RubySceneImporterTest, SwitchChoosesOneCase)
     const std::string inString = "(RubySceneImporter) ERROR: in file '<from string>': ";
     const std::vector<Case> cases = {
         {"((switch x (y (nd BN (setName no))) junk (x (nd BN (setName yes)) (nd BN))))",
-         true, {"yes"}, "", ""},
-        {"((define $v b) (switch $v ((join a) (nd BN (setName A))) ((join b) (nd BN (setName B)))))",
-         true, {"B"}, "", ""},
+         true,
+         {"yes"},
+         "",
+         ""},
+        {"((define $v b) (switch $v ((join a) (nd BN (setName A))) ((join b) (nd BN (setName "
+         "B)))))",
+         true,
+         {"B"},
+         "",
+         ""},
         // No equal label fails the enclosing list: "after" is never made.
-        {"((switch z (x (nd BN))) (nd BN (setName after)))", false, {},
-         inString + "no switch case equal to 'z'\n", ""},
+        {"((switch z (x (nd BN))) (nd BN (setName after)))",
+         false,
+         {},
+         inString + "no switch case equal to 'z'\n",
+         ""},
         {"((switch x () (x (nd BN))))", false, {}, inString + "no switch case equal to 'x'\n", ""},
-        {"((switch z) (nd BN (setName after)))", true, {"after"},
-         inString + "no case sentences of switch 'z'\n", ""},
+        {"((switch z) (nd BN (setName after)))",
+         true,
+         {"after"},
+         inString + "no case sentences of switch 'z'\n",
+         ""},
         {"((switch x (x)))", false, {}, inString + "no execute sentences in case 'x'\n", ""},
         // A failing case still gives a switch that succeeded.
-        {"((switch x (x (node Foo))) (nd BN (setName after)))", true, {"after"}, "",
+        {"((switch x (x (node Foo))) (nd BN (setName after)))",
+         true,
+         {"after"},
+         "",
          inString + "unknown class 'Foo'\n"},
         {"((switch x (x plain)))", true, {}, "", ""},
         {"((switch x (x $nope)))", false, {}, "", inString + "unknown parameter 'nope'\n"},
@@ -286,17 +301,16 @@ TEST_F(RubySceneImporterTest, DeltaListsFollowTheExistingChildren)
     EXPECT_EQ("", TakeErrors());
 
     // Other lists stay on the current node; keywords of graph lists are method names here.
-    EXPECT_TRUE(mImporter->ParseScene("(RDS 0 1)\n(() ((node BN) (setName u)) (template a))",
-                                      mRoot, Params()));
+    EXPECT_TRUE(mImporter->ParseScene("(RDS 0 1)\n(() ((node BN) (setName u)) (template a))", mRoot,
+                                      Params()));
     EXPECT_EQ((std::vector<std::string>{"x", "y"}), Names(mRoot));
     EXPECT_EQ("u", mRoot->GetName());
-    EXPECT_EQ(
-        kInString + "unknown method name 'template' for node '/usr/scene/u/' (a BaseNode)\n",
-        TakeErrors());
+    EXPECT_EQ(kInString + "unknown method name 'template' for node '/usr/scene/u/' (a BaseNode)\n",
+              TakeErrors());
 
     Add<dazozoziz::Leaf>(mRoot, "dazozoziz/Node", "plain");
-    EXPECT_FALSE(mImporter->ParseScene("(RDS 0 1)\n((nd BN) (nd BN) (nd BN (setName w)))", mRoot,
-                                       Params()));
+    EXPECT_FALSE(
+        mImporter->ParseScene("(RDS 0 1)\n((nd BN) (nd BN) (nd BN (setName w)))", mRoot, Params()));
     EXPECT_EQ("", TakeErrors());
     EXPECT_EQ((std::vector<std::string>{"x", "y", "plain"}), Names(mRoot));
 }
@@ -376,9 +390,8 @@ TEST_F(RubySceneImporterTest, ANestedImportRunsInItsOwnEnvironment)
 TEST_F(RubySceneImporterTest, SelfImportStopsAtTheNestingLimit)
 {
     const std::string path = mDir.Path("self.rsg");
-    mDir.Write("self.rsg", "(RSG 0 1)\n(" + std::string(500, '(') +
-                               "node Recorder (importScene " + path + ")" +
-                               std::string(500, ')') + ")");
+    mDir.Write("self.rsg", "(RSG 0 1)\n(" + std::string(500, '(') + "node Recorder (importScene " +
+                               path + ")" + std::string(500, ')') + ")");
     EXPECT_TRUE(ImportFile(path));
     EXPECT_EQ(std::vector<std::string>(16, "link"), Journal());
     EXPECT_EQ("(RubySceneImporter) ERROR: in file '" + path + "': scene files nested too deeply\n" +
@@ -409,7 +422,7 @@ TEST_F(RubySceneImporterTest, FilesThatCannotBeReadAreRefused)
 TEST_F(RubySceneImporterTest, ANullRootOrParameterList)
 {
     EXPECT_FALSE(mImporter->ParseScene("(RSG 0 1)\n()", boost::shared_ptr<BaseNode>(), Params()));
-    EXPECT_NE("", TakeErrors());
+    EXPECT_EQ(kInString + "no root node to import into\n", TakeErrors());
     EXPECT_TRUE(mImporter->ParseScene("(RSG 0 1)\n((define $d 1) (nd BN (setName $d)))", mRoot,
                                       boost::shared_ptr<dazozoziz::ParameterList>()));
     EXPECT_TRUE(mRoot->GetChild("1"));
