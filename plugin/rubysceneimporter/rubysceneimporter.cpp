@@ -13,7 +13,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstring>
 #include <memory>
 
 using rizivu::BaseNode;
@@ -70,6 +69,13 @@ int ReadVersion(const char* text)
         value = INT_MAX;
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+// The buffer form takes an int length; text beyond it is not read.
+int ClampedSize(const std::string& text)
+{
+    return text.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                           : static_cast<int>(text.size());
 }
 
 } // namespace
@@ -142,12 +148,11 @@ bool RubySceneImporter::ImportScene(const std::string& fileName, boost::shared_p
                           << std::endl;
         return false;
     }
+    // Closed before reading: nested imports open files of their own.
     file.reset();
     const std::string outerFileName = mFileName;
     mFileName = fileName;
-    const int size =
-        text.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(text.size());
-    const bool ok = ParseScene(text.c_str(), size, root, parameter);
+    const bool ok = ParseScene(text.c_str(), ClampedSize(text), root, parameter);
     mFileName = outerFileName;
     return ok;
 }
@@ -156,9 +161,7 @@ bool RubySceneImporter::ParseScene(const std::string& scene, boost::shared_ptr<B
                                    boost::shared_ptr<dazozoziz::ParameterList> parameter)
 {
     mFileName = "<from string>";
-    const int size =
-        scene.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(scene.size());
-    return ParseScene(scene.c_str(), size, root, parameter);
+    return ParseScene(scene.c_str(), ClampedSize(scene), root, parameter);
 }
 
 bool RubySceneImporter::ParseScene(const char* scene, int size, boost::shared_ptr<BaseNode> root,
