@@ -12,10 +12,41 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dazozoziz
 {
+
+namespace
+{
+
+// fopen waits on a FIFO without a writer before any caller could refuse it; opened without
+// waiting, the FIFO reaches the readers, which take regular files only. Reads block as before.
+std::FILE* OpenForReading(const std::string& name)
+{
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        return nullptr;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file = nullptr;
+    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    {
+        file = fdopen(descriptor, "rb");
+    }
+    if (file == nullptr)
+    {
+        close(descriptor);
+    }
+    return file;
+}
+
+} // namespace
 
 FileServer::FileServer() : Node(), mNextHandle(1) {}
 
@@ -35,12 +66,12 @@ boost::shared_ptr<zoro::RFile> FileServer::Open(const std::string& inName)
             return file;
         }
     }
-    boost::shared_ptr<zoro::StdFile> file = boost::make_shared<zoro::StdFile>();
-    if (!file->Open(inName.c_str(), "rb"))
+    std::FILE* handle = OpenForReading(inName);
+    if (handle == nullptr)
     {
         return boost::shared_ptr<zoro::RFile>();
     }
-    return file;
+    return boost::make_shared<zoro::StdFile>(handle);
 }
 
 bool FileServer::Exist(const std::string& inName) { return Open(inName).get() != nullptr; }

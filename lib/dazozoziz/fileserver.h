@@ -29,8 +29,9 @@ public:
 
     FileServer();
 
-    // The first mounted file system that has the file, else the plain file opened in mode "rb";
-    // null when none has it. Writes nothing.
+    // The first mounted file system that has the file, else the plain file opened in mode "rb"
+    // (a FIFO without a writer opens at once rather than waiting for one); null when none has
+    // it. Writes nothing.
     boost::shared_ptr<zoro::RFile> Open(const std::string& inName);
     bool Exist(const std::string& inName);
     // The name as given when it exists, else the installed data directory's file of that name;

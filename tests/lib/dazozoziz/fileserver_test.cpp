@@ -5,6 +5,7 @@
 #include <dazozoziz/fileserver.h>
 #include <dazozoziz/filesystem.h>
 #include <dazozoziz/node.h>
+#include <dazozoziz/scriptserver.h>
 
 #include <zoro/memfile.h>
 #include <zoro/rfile.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace filetest
@@ -102,6 +104,25 @@ TEST_F(FileServerTest, OpensPlainFilesInBinaryMode)
     EXPECT_FALSE(files->Exist(dir.Path("missing")));
     EXPECT_EQ(Logged().debug->Text() + lines.warning->Text() + lines.error->Text(), "")
         << "Open and Exist write nothing";
+}
+
+// A FIFO without a writer: opening must not wait for one, and the whole-file readers refuse it.
+// The alarm ends the test program should the open wait after all.
+TEST_F(FileServerTest, AFifoWithoutWriterOpensAtOnceAndIsRefused)
+{
+    const std::string fifo = dir.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(10);
+    boost::shared_ptr<zoro::RFile> file = files->Open(fifo);
+    ASSERT_TRUE(file);
+    std::string text = "unchanged";
+    EXPECT_FALSE(zoro::ReadWholeFile(*file, text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_TRUE(files->Exist(fifo));
+    EXPECT_FALSE(core->GetScriptServer()->Run(fifo));
+    alarm(0);
+    EXPECT_EQ(Logged().error->Text(), "(ScriptServer) ERROR: cannot read script '" + fifo +
+                                          "': not a regular file or its size cannot be taken\n");
 }
 
 TEST_F(FileServerTest, ResourcesFoundNowhere)

@@ -1,0 +1,117 @@
+// The registration of the plugin classes: every row of the table below lies directly below
+// "/classes" under its bare name, in table order, names its base and makes its instances.
+#include <plugin.h>
+
+#include <dazozoziz/class.h>
+#include <dazozoziz/core.h>
+#include <dazozoziz/dazozoziz.h>
+#include <dazozoziz/leaf.h>
+#include <rizivu/gamecontrolserver/baseparser.h>
+#include <rizivu/sceneserver/sceneimporter.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/pointer_cast.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Row
+{
+    int row;
+    std::string classPath;
+    std::string base;
+    // Abstract classes make no instances.
+    bool concrete;
+};
+
+// Later plugin classes join at their table positions.
+const std::vector<Row> kRows = {
+    {1, "SexpParser", "rizivu/BaseParser", true},
+    {2, "RubySceneImporter", "rizivu/SceneImporter", true},
+};
+
+class PluginTest : public testing::Test
+{
+protected:
+    PluginTest()
+    {
+        // The bootstrap reports on the console.
+        testing::internal::CaptureStdout();
+        mBootstrap.reset(new dazozoziz::Dazozoziz(".tesmar3d", "../../"));
+        testing::internal::GetCapturedStdout();
+        // The framework classes the plugin classes derive from, as the framework registers them.
+        const std::string rizivu = "rizivu/";
+        Core()->RegisterClassObject(new rizivu::Class_BaseParser(), rizivu);
+        Core()->RegisterClassObject(new rizivu::Class_SceneImporter(), rizivu);
+        mPlugin.reset(new plugin::Plugin(*mBootstrap));
+    }
+
+    const boost::shared_ptr<dazozoziz::Core>& Core() { return mBootstrap->GetCore(); }
+
+    boost::shared_ptr<dazozoziz::Class> ClassAt(const std::string& path)
+    {
+        return boost::dynamic_pointer_cast<dazozoziz::Class>(Core()->Get(path));
+    }
+
+    std::unique_ptr<dazozoziz::Dazozoziz> mBootstrap;
+    std::unique_ptr<plugin::Plugin> mPlugin;
+};
+
+TEST_F(PluginTest, EveryRowLiesBelowClassesByBareNameInTableOrder)
+{
+    std::vector<std::string> expectedOrder;
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.classPath);
+        expectedOrder.push_back(row.classPath);
+        boost::shared_ptr<dazozoziz::Class> classObject = ClassAt("/classes/" + row.classPath);
+        ASSERT_TRUE(classObject) << "row " << row.row;
+        EXPECT_EQ(row.classPath, classObject->GetName());
+        EXPECT_EQ(dazozoziz::Class::TStringList{row.base}, classObject->GetBaseClasses());
+        EXPECT_FALSE(Core()->Test("/classes/rizivu/" + row.classPath));
+
+        boost::shared_ptr<dazozoziz::Object> instance = Core()->New(row.classPath);
+        EXPECT_EQ(row.concrete, static_cast<bool>(instance));
+        if (instance)
+        {
+            EXPECT_EQ(classObject, instance->GetClass());
+        }
+    }
+    std::vector<std::string> order;
+    for (const boost::shared_ptr<dazozoziz::Leaf>& child : *Core()->Get("/classes"))
+    {
+        for (const Row& row : kRows)
+        {
+            if (row.classPath == child->GetName())
+            {
+                order.push_back(child->GetName());
+            }
+        }
+    }
+    EXPECT_EQ(expectedOrder, order);
+}
+
+TEST_F(PluginTest, BasesResolveWithoutWarning)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(ClassAt("/classes/RubySceneImporter")->SupportsClass("SceneImporter"));
+    EXPECT_TRUE(ClassAt("/classes/SexpParser")->SupportsClass("BaseParser"));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(PluginTest, DestroyingThePluginKeepsTheClasses)
+{
+    mPlugin.reset();
+    for (const Row& row : kRows)
+    {
+        EXPECT_TRUE(ClassAt("/classes/" + row.classPath)) << row.classPath;
+    }
+}
+
+} // namespace
