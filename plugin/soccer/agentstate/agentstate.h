@@ -15,8 +15,9 @@ public:
     AgentState();
     ~AgentState() override;
 
-    // Reads id as a decimal integer (stream extraction, saturating) into the uniform number and
-    // stores id only when that read succeeds; see the class's tests for the cases.
+    // Reads the leading decimal integer of id into the uniform number and stores id only when
+    // that read succeeds: "7abc" gives 7 and the ID "7abc"; "abc" gives 0 and no ID; empty or
+    // blank text changes nothing; a number out of range saturates and stores no ID.
     void SetID(const std::string& id, TPerceptType pt) override;
 
     void SetTeamIndex(TTeamIndex idx) { mTeamIndex = idx; }

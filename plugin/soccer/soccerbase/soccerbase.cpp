@@ -21,7 +21,6 @@
 
 #include <boost/pointer_cast.hpp>
 
-#include <cmath>
 #include <map>
 #include <ostream>
 

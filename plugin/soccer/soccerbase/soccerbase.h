@@ -1,4 +1,12 @@
 #pragma once
+// Map of the soccer plug-in (plugin/soccer), one folder per class:
+//   soccertypes.h  TPlayMode, TTeamIndex, TGameHalf; free of the framework, shared with the agent
+//   SoccerNode     a scene node that binds the transform it lies in
+//   ObjectState    a soccer node with the names and IDs the vision reports
+//   AgentState     a player's object state: team, number, battery, messages
+//   Ball           the ball's transform, which stores kicks for its body
+//   SoccerBase     the helpers below, with the process-wide caches of what they found
+//
 // SoccerBase: the static helpers through which the soccer plug-ins find their servers, the active
 // scene and the ball, agents' states and bodies, and the "Soccer." settings; and the small rules
 // on teams and play modes.
