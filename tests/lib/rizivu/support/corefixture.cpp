@@ -17,7 +17,7 @@ CoreFixture::CoreFixture() : mDebug(nullptr), mNormal(nullptr), mWarning(nullptr
     mCore.reset(new dazozoziz::Core());
     mCore->Construct(mCore);
     CaptureLog();
-    RegisterSceneGraphClasses();
+    RegisterSceneGraphClasses(*mCore);
 }
 
 CoreFixture::~CoreFixture()
@@ -39,13 +39,13 @@ void CoreFixture::CaptureLog()
     log->AddStream(mError, dazozoziz::LogServer::eError);
 }
 
-void CoreFixture::RegisterSceneGraphClasses()
+void RegisterSceneGraphClasses(dazozoziz::Core& core)
 {
     const std::string rizivu = "rizivu/";
-    mCore->RegisterClassObject(new rizivu::Class_BaseNode(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Transform(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Scene(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_SceneServer(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_BaseNode(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Transform(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Scene(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_SceneServer(), rizivu);
 }
 
 void CoreFixture::RegisterTestClass(dazozoziz::Class* classObject)

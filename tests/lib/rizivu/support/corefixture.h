@@ -23,6 +23,9 @@ class Scene;
 class SceneServer;
 } // namespace rizivu
 
+// The scene-graph classes under "rizivu/", as the framework registry registers them.
+void RegisterSceneGraphClasses(dazozoziz::Core& core);
+
 class CoreFixture : public testing::Test
 {
 protected:
@@ -60,7 +63,6 @@ protected:
 
 private:
     void CaptureLog();
-    void RegisterSceneGraphClasses();
     std::string Take(std::ostringstream* stream);
 
     // Owned by the log server, which outlives every test body.

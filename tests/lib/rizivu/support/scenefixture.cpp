@@ -19,7 +19,7 @@
 
 SceneFixture::SceneFixture()
 {
-    RegisterPhysicsClasses();
+    RegisterPhysicsClasses(*mCore);
 }
 
 SceneFixture::~SceneFixture()
@@ -36,25 +36,25 @@ SceneFixture::~SceneFixture()
     }
 }
 
-void SceneFixture::RegisterPhysicsClasses()
+void RegisterPhysicsClasses(dazozoziz::Core& core)
 {
     const std::string rizivu = "rizivu/";
-    mCore->RegisterClassObject(new rizivu::Class_SceneImporter(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_PhysicsServer(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_ODEObject(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_World(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Space(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Body(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Collider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_TransformCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_BoxCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_CCylinderCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_PlaneCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_RayCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_SphereCollider(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_CollisionHandler(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_ContactJointHandler(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_RecorderHandler(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_SceneImporter(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_PhysicsServer(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_ODEObject(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_World(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Space(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Body(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Collider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_TransformCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_BoxCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_CCylinderCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_PlaneCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_RayCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_SphereCollider(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_CollisionHandler(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_ContactJointHandler(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_RecorderHandler(), rizivu);
 }
 
 boost::shared_ptr<dazozoziz::Leaf>

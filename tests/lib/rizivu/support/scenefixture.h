@@ -11,6 +11,9 @@
 
 #include <string>
 
+// The physics classes under "rizivu/", for every fixture that builds physical scenes.
+void RegisterPhysicsClasses(dazozoziz::Core& core);
+
 class SceneFixture : public CoreFixture
 {
 protected:
@@ -29,5 +32,4 @@ private:
     boost::shared_ptr<dazozoziz::Leaf> AddLeaf(const boost::shared_ptr<dazozoziz::Leaf>& parent,
                                                const std::string& classPath,
                                                const std::string& name);
-    void RegisterPhysicsClasses();
 };

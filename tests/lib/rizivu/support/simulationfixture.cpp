@@ -15,7 +15,7 @@
 
 SimulationFixture::SimulationFixture()
 {
-    RegisterSimulationClasses();
+    RegisterSimulationClasses(*mCore);
 }
 
 SimulationFixture::~SimulationFixture()
@@ -33,20 +33,20 @@ SimulationFixture::~SimulationFixture()
     mSimulationServer.reset();
 }
 
-void SimulationFixture::RegisterSimulationClasses()
+void RegisterSimulationClasses(dazozoziz::Core& core)
 {
     const std::string rizivu = "rizivu/";
-    mCore->RegisterClassObject(new rizivu::Class_SimulationServer(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_SimControlNode(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_AgentAspect(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Effector(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_Perceptor(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_MonitorItem(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_BaseParser(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_GameControlServer(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_ControlAspect(), rizivu);
-    mCore->RegisterClassObject(new rizivu::Class_ActionObject(), rizivu);
-    mCore->RegisterClassObject(new Class_SexpParser(), "");
+    core.RegisterClassObject(new rizivu::Class_SimulationServer(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_SimControlNode(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_AgentAspect(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Effector(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Perceptor(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_MonitorItem(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_BaseParser(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_GameControlServer(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_ControlAspect(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_ActionObject(), rizivu);
+    core.RegisterClassObject(new Class_SexpParser(), "");
 }
 
 boost::shared_ptr<dazozoziz::Leaf> SimulationFixture::InstallLeaf(const std::string& classPath,

@@ -17,6 +17,10 @@ class GameControlServer;
 class SimulationServer;
 } // namespace rizivu
 
+// The loop, game control and agent-aspect classes under "rizivu/" and the s-expression parser
+// under its bare class path, for every fixture that runs agents.
+void RegisterSimulationClasses(dazozoziz::Core& core);
+
 class SimulationFixture : public CoreFixture
 {
 protected:
@@ -37,7 +41,6 @@ protected:
 private:
     boost::shared_ptr<dazozoziz::Leaf> InstallLeaf(const std::string& classPath,
                                                    const std::string& path);
-    void RegisterSimulationClasses();
 
     boost::shared_ptr<rizivu::SimulationServer> mSimulationServer;
 };
