@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <ostream>
-#include <vector>
 
 namespace
 {
@@ -56,9 +55,9 @@ void Trajectory::SetParams(const float* params)
 bool Trajectory::Plan(Spline& spline, std::initializer_list<float> times,
                       std::initializer_list<float> values)
 {
-    const std::vector<float> x(times);
-    const std::vector<float> y(values);
-    spline.SetBreakPoints(x.data(), y.data(), static_cast<int>(x.size()), 0.0f, 0.0f);
+    // Every spline of the planner has zero slope at both ends.
+    spline.SetBreakPoints(times.begin(), values.begin(), static_cast<int>(times.size()), 0.0f,
+                          0.0f);
     return spline.General();
 }
 
