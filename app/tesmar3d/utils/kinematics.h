@@ -91,7 +91,10 @@ public:
     // Prints link j's index, name and angle in degrees, then its children's and sisters' subtrees.
     void PrintLink(int j) const;
 
+    // j in 0..kLinkCount. Changing q, dq or the torso's pose takes effect at the next forward
+    // pass.
     const Link& GetLink(int j) const { return uLINK[j]; }
+    Link& GetLink(int j) { return uLINK[j]; }
 
     float NAO_A;          // thigh length: hip joint to knee joint (m)
     float NAO_B;          // shank length: knee joint to ankle joint (m)

@@ -48,6 +48,27 @@ zoro::Matrix TurnedPose(float x, float y, float z, float degrees)
     return pose;
 }
 
+// The rotation block of m, transposed, in an otherwise identity matrix.
+zoro::Matrix TransposedOf(const zoro::Matrix& m)
+{
+    zoro::Matrix t;
+    t.Identity();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            t(r, c) = m(c, r);
+        }
+    }
+    return t;
+}
+
+zoro::Matrix Rotation3Of(const zoro::Matrix& m)
+{
+    zoro::Matrix t = TransposedOf(m);
+    return TransposedOf(t);
+}
+
 void ExpectNear(const zoro::Vector3f& actual, const zoro::Vector3f& expected, float tolerance)
 {
     for (int i = 0; i < 3; ++i)
@@ -348,6 +369,68 @@ TEST_F(KinematicsTest, JointVelocitiesMoveTheFootAsAsked)
             delivered += J[r][k] * vel[k];
         }
         EXPECT_NEAR(delivered, wanted[r], 1e-4f) << "row " << r;
+    }
+}
+
+TEST_F(KinematicsTest, JacobianAndVelocitiesMatchFiniteDifferences)
+{
+    const float q[6] = {-0.2f, 0.1f, 0.6f, -1.1f, 0.5f, -0.05f};
+    const float dq[6] = {0.3f, -0.2f, 0.5f, 0.4f, -0.6f, 0.1f};
+    for (int first : {2, 8})
+    {
+        SCOPED_TRACE(first == 2 ? "left" : "right");
+        Kinematics::Link& torso = mIK->GetLink(1);
+        torso.R = GaitTorso(0.345f);
+        torso.p = torso.R.Pos();
+        torso.v = zoro::Vector3f(0, 0, 0);
+        torso.w = zoro::Vector3f(0, 0, 0);
+        for (int i = 0; i < 6; ++i)
+        {
+            mIK->GetLink(first + i).q = q[i];
+            mIK->GetLink(first + i).dq = dq[i];
+        }
+        mIK->ForwardKinematics(1);
+        mIK->ForwardVelocity(1);
+        const int last = first + 5;
+        Kinematics::TJacobian J;
+        mIK->CalcJacobian(J, mIK->FindRoute(last));
+        // Turning one joint moves and turns the foot joint by its Jacobian column (central
+        // differences; the step is large enough for RotToOmega to see the turn).
+        const float h = 0.01f;
+        for (int k = 0; k < 6; ++k)
+        {
+            float& joint = mIK->GetLink(first + k).q;
+            joint = q[k] - h;
+            mIK->ForwardKinematics(1);
+            const zoro::Vector3f before = mIK->GetLink(last).p;
+            const zoro::Matrix beforeR = mIK->GetLink(last).R;
+            joint = q[k] + h;
+            mIK->ForwardKinematics(1);
+            const zoro::Vector3f moved = (mIK->GetLink(last).p - before) / (2.0f * h);
+            const zoro::Vector3f turned =
+                beforeR.Rotate(RotToOmega(TransposedOf(beforeR) * Rotation3Of(mIK->GetLink(last).R))) /
+                (2.0f * h);
+            joint = q[k];
+            for (int r = 0; r < 3; ++r)
+            {
+                EXPECT_NEAR(moved[r], J[r][k], 1e-3f) << "column " << k;
+                EXPECT_NEAR(turned[r], J[r + 3][k], 1e-3f) << "column " << k;
+            }
+        }
+        // The velocity pass agrees with the Jacobian times the joint speeds.
+        mIK->ForwardKinematics(1);
+        for (int r = 0; r < 3; ++r)
+        {
+            float v = 0.0f;
+            float w = 0.0f;
+            for (int k = 0; k < 6; ++k)
+            {
+                v += J[r][k] * dq[k];
+                w += J[r + 3][k] * dq[k];
+            }
+            EXPECT_NEAR(mIK->GetLink(last).v[r], v, 1e-5f);
+            EXPECT_NEAR(mIK->GetLink(last).w[r], w, 1e-5f);
+        }
     }
 }
 
