@@ -76,7 +76,8 @@ zoro::Matrix Foot(float y, float z)
 void SolveLeg(benchmark::State& state, const zoro::Matrix& foot)
 {
     boost::shared_ptr<dazozoziz::Core> core = MakeCore();
-    boost::shared_ptr<Kinematics> ik = boost::dynamic_pointer_cast<Kinematics>(core->New("Kinematics"));
+    boost::shared_ptr<Kinematics> ik =
+        boost::dynamic_pointer_cast<Kinematics>(core->New("Kinematics"));
     const zoro::Matrix torso = GaitTorso();
     float angle[6] = {};
     if (!ik->IK_leg(torso, foot, angle, true))
@@ -89,8 +90,8 @@ void SolveLeg(benchmark::State& state, const zoro::Matrix& foot)
         benchmark::DoNotOptimize(ik->IK_leg(torso, foot, angle, true));
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+                                                       benchmark::Counter::kAvgIterations);
     core->Desctruct();
 }
 
@@ -109,7 +110,8 @@ BENCHMARK(BM_IK_legRaisedFoot);
 void BM_GeneralAndTrajectoryMatrix(benchmark::State& state)
 {
     boost::shared_ptr<dazozoziz::Core> core = MakeCore();
-    boost::shared_ptr<Trajectory> traj = boost::dynamic_pointer_cast<Trajectory>(core->New("Trajectory"));
+    boost::shared_ptr<Trajectory> traj =
+        boost::dynamic_pointer_cast<Trajectory>(core->New("Trajectory"));
     const float params[Trajectory::kParamCount] = {0.0f,   0.05f,  0.11f, 0.022f, 0.055f,
                                                    0.036f, 0.015f, 0.23f, 0.14f,  10.0f};
     traj->SetParams(params);

@@ -17,7 +17,7 @@ const zoro::Vector3f FootRelAnkle(0.0f, 0.03f, -0.035f);
 const zoro::Vector3f AnkleRelShank(0.0f, -0.01f, -0.055f);
 const zoro::Vector3f ShankRelThigh(0.0f, 0.005f, -0.125f);
 const zoro::Vector3f ThighRelHip2(0.0f, 0.01f, -0.04f);
-const zoro::Vector3f Hip1Axis(-0.7071f, 0.0f, 0.7071f);    // right leg; the left one negates z
+const zoro::Vector3f Hip1Axis(-0.7071f, 0.0f, 0.7071f);     // right leg; the left one negates z
 const zoro::Vector3f Hip1RelTorso(0.055f, -0.01f, -0.115f); // right leg; the left one negates x
 const zoro::Vector3f Hip2RelHip1(0.0f, 0.0f, 0.0f);
 const zoro::Vector3f ShankCentreToJoint(0.0f, -0.01f, 0.045f);
@@ -132,8 +132,7 @@ void Kinematics::SetupLeg(int first, const char* side, float sideSign, float hip
     SetLink(first, (prefix + "HIP_1").c_str(), kTorso, first + 1, sister,
             zoro::Vector3f(Hip1Axis.x(), Hip1Axis.y(), hipAxisZ), kZero,
             zoro::Vector3f(sideSign * Hip1RelTorso.x(), Hip1RelTorso.y(), Hip1RelTorso.z()));
-    SetLink(first + 1, (prefix + "HIP_2").c_str(), first, first + 2, 0, kAxisY, kZero,
-            Hip2RelHip1);
+    SetLink(first + 1, (prefix + "HIP_2").c_str(), first, first + 2, 0, kAxisY, kZero, Hip2RelHip1);
     SetLink(first + 2, (prefix + "THIGH").c_str(), first + 1, first + 3, 0, kAxisX, thighC2a,
             ThighRelHip2 + thighC2a);
     SetLink(first + 3, (prefix + "SHANK").c_str(), first + 2, first + 4, 0, kAxisX,
@@ -201,8 +200,8 @@ Kinematics::TIndex Kinematics::FindRoute(int to)
     TIndex route;
     if (!InRange(to) || uLINK[to].mother == 0)
     {
-        GetLog()->Error() << "(Kinematics) FindRoute: link " << to
-                          << " has no mother; no route" << std::endl;
+        GetLog()->Error() << "(Kinematics) FindRoute: link " << to << " has no mother; no route"
+                          << std::endl;
         return route;
     }
     // Walk up to the torso, then write the route top-down.
@@ -236,8 +235,7 @@ void Kinematics::CalcJacobian(TJacobian J, const TIndex& idx) const
 void Kinematics::CalcVWerr(float err[6], const zoro::Matrix& ref, const zoro::Matrix& now)
 {
     const zoro::Vector3f perr = ref.Pos() - now.Pos();
-    const zoro::Vector3f werr =
-        now.Rotate(RotToOmega(TransposedRotationOf(now) * RotationOf(ref)));
+    const zoro::Vector3f werr = now.Rotate(RotToOmega(TransposedRotationOf(now) * RotationOf(ref)));
     for (int r = 0; r < 3; ++r)
     {
         err[r] = perr[r];
@@ -294,8 +292,8 @@ void Kinematics::LogNotFinite()
                       << std::endl;
 }
 
-bool Kinematics::IK_leg(const zoro::Matrix& torso, const zoro::Matrix& foot,
-                        float angle[kLegLinks], bool left)
+bool Kinematics::IK_leg(const zoro::Matrix& torso, const zoro::Matrix& foot, float angle[kLegLinks],
+                        bool left)
 {
     if (!AllFinite(torso.m, 16) || !AllFinite(foot.m, 16))
     {
@@ -375,10 +373,9 @@ bool Kinematics::IK_leg(const zoro::Matrix& hip, float A, float B, const zoro::M
         hipYaw = FoldHalfTurn(std::atan2(S(1, 0) / (0.7071f * c), (S(0, 0) + S(2, 0)) / c));
     }
     const float t = 2.0f * S(0, 0) - std::cos(hipYaw) * c;
-    const float hipRoll =
-        FoldHalfTurn(left ? std::atan2(c - t, c + t) : std::atan2(t - c, t + c));
-    const float solution[kLegLinks] = {hipYaw, hipRoll, hipPitch, -kneePitch, anklePitch,
-                                       ankleRoll};
+    const float hipRoll = FoldHalfTurn(left ? std::atan2(c - t, c + t) : std::atan2(t - c, t + c));
+    const float solution[kLegLinks] = {hipYaw,     hipRoll,    hipPitch,
+                                       -kneePitch, anklePitch, ankleRoll};
     if (!AllFinite(solution, kLegLinks))
     {
         LogNotFinite();

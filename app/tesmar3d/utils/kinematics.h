@@ -27,9 +27,9 @@ public:
     struct Link
     {
         std::string name;
-        int sister; // next link with the same mother, 0 = none
-        int child;  // first child, 0 = none
-        int mother; // 0 = none (the root)
+        int sister;         // next link with the same mother, 0 = none
+        int child;          // first child, 0 = none
+        int mother;         // 0 = none (the root)
         zoro::Vector3f a;   // unit joint axis, mother's frame
         zoro::Vector3f c2a; // from the link's body centre to its joint (m)
         zoro::Vector3f b;   // joint relative to the mother's joint, mother's frame (m)
@@ -96,8 +96,8 @@ public:
     const Link& GetLink(int j) const { return uLINK[j]; }
     Link& GetLink(int j) { return uLINK[j]; }
 
-    float NAO_A;          // thigh length: hip joint to knee joint (m)
-    float NAO_B;          // shank length: knee joint to ankle joint (m)
+    float NAO_A;           // thigh length: hip joint to knee joint (m)
+    float NAO_B;           // shank length: knee joint to ankle joint (m)
     zoro::Vector3f NAO_Dl; // left hip joint relative to the torso's origin (m)
     zoro::Vector3f NAO_Dr; // right hip joint relative to the torso's origin (m)
     zoro::Vector3f NAO_E;  // from the foot's centre to the ankle joint (m)

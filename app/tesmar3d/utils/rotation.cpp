@@ -83,9 +83,8 @@ zoro::Matrix Rodrigues(const zoro::Vector3f& axis, float theta)
     // I + s [a]x + v [a]x^2, with [a]x^2 = a a' - |a|^2 I.
     const float sq = x * x + y * y + z * z;
     zoro::Matrix R;
-    R.Set(1.0f + v * (x * x - sq), -s * z + v * x * y, s * y + v * x * z, 0.0f,
-          s * z + v * x * y, 1.0f + v * (y * y - sq), -s * x + v * y * z, 0.0f,
-          -s * y + v * x * z, s * x + v * y * z, 1.0f + v * (z * z - sq), 0.0f,
-          0.0f, 0.0f, 0.0f, 0.0f);
+    R.Set(1.0f + v * (x * x - sq), -s * z + v * x * y, s * y + v * x * z, 0.0f, s * z + v * x * y,
+          1.0f + v * (y * y - sq), -s * x + v * y * z, 0.0f, -s * y + v * x * z, s * x + v * y * z,
+          1.0f + v * (z * z - sq), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     return R;
 }

@@ -130,7 +130,8 @@ float Spline::GetYGivenX(float x, int der) const
     const float y2hi = m_y2[khi];
     if (der == 0)
     {
-        return a * ylo + b * yhi + ((a * a * a - a) * y2lo + (b * b * b - b) * y2hi) * (h * h) / 6.0;
+        return a * ylo + b * yhi +
+               ((a * a * a - a) * y2lo + (b * b * b - b) * y2hi) * (h * h) / 6.0;
     }
     if (der == 1)
     {

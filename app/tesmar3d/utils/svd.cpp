@@ -292,8 +292,8 @@ void QrSweep(SvdArray a, int m, int n, SvdVector w, SvdArray v, SvdVector rv1, i
 }
 
 // Drives rv1[k] to zero; false when 30 sweeps do not suffice.
-bool ConvergeSingularValue(SvdArray a, int m, int n, SvdVector w, SvdArray v, SvdVector rv1,
-                           int k, float anorm)
+bool ConvergeSingularValue(SvdArray a, int m, int n, SvdVector w, SvdArray v, SvdVector rv1, int k,
+                           float anorm)
 {
     for (int its = 1; its <= kMaxIterations; ++its)
     {
@@ -338,8 +338,8 @@ bool svdcmp(SvdArray a, int m, int n, SvdVector w, SvdArray v)
     return true;
 }
 
-void svdksb(const SvdArray u, const SvdVector w, const SvdArray v, int m, int n,
-            const SvdVector b, SvdVector x)
+void svdksb(const SvdArray u, const SvdVector w, const SvdArray v, int m, int n, const SvdVector b,
+            SvdVector x)
 {
     if (!SizeFits(m, n))
         return;

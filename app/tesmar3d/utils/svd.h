@@ -19,5 +19,5 @@ bool svd(float* X, const float A[][kSvdMaxSize], const float* B, int M, int N);
 bool svdcmp(SvdArray a, int m, int n, SvdVector w, SvdArray v);
 
 // x = V diag(1/w) U' b; terms with w = 0 are left out.
-void svdksb(const SvdArray u, const SvdVector w, const SvdArray v, int m, int n,
-            const SvdVector b, SvdVector x);
+void svdksb(const SvdArray u, const SvdVector w, const SvdArray v, int m, int n, const SvdVector b,
+            SvdVector x);

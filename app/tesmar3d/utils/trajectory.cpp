@@ -8,13 +8,13 @@
 namespace
 {
 
-constexpr double kTimeTolerance = 1e-5;    // s; a time this close outside a window counts as in
-constexpr float kTorsoAboveHip = 0.115f;   // m
-constexpr float kFootSideOffset = 0.055f;  // m, sole centre beside the hip's line
-constexpr float kTorsoPitchCos = 0.9848077f;  // the torso leans forward by 10 degrees
+constexpr double kTimeTolerance = 1e-5;      // s; a time this close outside a window counts as in
+constexpr float kTorsoAboveHip = 0.115f;     // m
+constexpr float kFootSideOffset = 0.055f;    // m, sole centre beside the hip's line
+constexpr float kTorsoPitchCos = 0.9848077f; // the torso leans forward by 10 degrees
 constexpr float kTorsoPitchSin = 0.17364818f;
 constexpr double kDegToRad = 0.017453292519943295;
-constexpr float kRightAngle = 1.5707964f;  // rad
+constexpr float kRightAngle = 1.5707964f; // rad
 
 } // namespace
 
@@ -125,7 +125,8 @@ float Trajectory::HipXDoubleSupport(float t) const
     const float p = k * Tc + Td - t;
     const float q = t - k * Tc;
     const float Td2 = Td * Td;
-    return k * Ds + (Ds - Xed - Xsd) / ((Tc - Td) * Td2) * (p * p * p - q * q * q - Td2 * p + Td2 * q) +
+    return k * Ds +
+           (Ds - Xed - Xsd) / ((Tc - Td) * Td2) * (p * p * p - q * q * q - Td2 * p + Td2 * q) +
            (Xed / Td) * p + ((Ds - Xsd) / Td) * q;
 }
 
@@ -135,7 +136,8 @@ float Trajectory::HipXSingleSupport(float t) const
     const float s = t - k * Tc - Td;
     const float single = Tc - Td;
     const float single2 = single * single;
-    return k * Ds + (Ds - Xed - Xsd) / (Td * single2) * (s * s * s - r * r * r + single2 * r - single2 * s) +
+    return k * Ds +
+           (Ds - Xed - Xsd) / (Td * single2) * (s * s * s - r * r * r + single2 * r - single2 * s) +
            ((Ds - Xsd) / single) * r + ((Ds + Xed) / single) * s;
 }
 

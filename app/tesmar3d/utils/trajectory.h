@@ -108,12 +108,12 @@ private:
     float Te;             // duration of the end step (s)
     float mTurnAngle;     // turn of the step, half per foot (degrees)
 
-    Spline foot_x, foot_z, foot_theta;       // moving foot of a normal step
-    Spline hip_z;                            // hip height of a normal step
-    Spline foot_start_x, foot_start_z;       // moving foot of the start step
-    Spline hip_start_x, hip_start_z;         // hip of the start step
-    Spline foot_end_x, foot_end_z;           // moving foot of the end step
-    Spline hip_end_x, hip_end_z;             // hip of the end step
+    Spline foot_x, foot_z, foot_theta; // moving foot of a normal step
+    Spline hip_z;                      // hip height of a normal step
+    Spline foot_start_x, foot_start_z; // moving foot of the start step
+    Spline hip_start_x, hip_start_z;   // hip of the start step
+    Spline foot_end_x, foot_end_z;     // moving foot of the end step
+    Spline hip_end_x, hip_end_z;       // hip of the end step
 
     // Working poses: only their translations are ever written.
     zoro::Matrix mHoldAnkleMatrix;

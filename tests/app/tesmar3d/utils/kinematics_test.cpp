@@ -139,22 +139,47 @@ struct LegCase
 TEST_F(KinematicsTest, SolvesTheGaitPoses)
 {
     const LegCase cases[] = {
-        {"prepare, left", GaitTorso(0.345f), Pose(-0.055f, 0.0f, 0.015f), true, true,
+        {"prepare, left",
+         GaitTorso(0.345f),
+         Pose(-0.055f, 0.0f, 0.015f),
+         true,
+         true,
          {0, 0, 0.70068f, -1.17589f, 0.64975f, 0},
          {0, 0, 0.66431f, -1.13978f, 0.65000f, 0}},
-        {"prepare, right", GaitTorso(0.345f), Pose(0.055f, 0.0f, 0.015f), false, true,
+        {"prepare, right",
+         GaitTorso(0.345f),
+         Pose(0.055f, 0.0f, 0.015f),
+         false,
+         true,
          {0, 0, 0.70068f, -1.17589f, 0.64975f, 0},
          {0, 0, 0.66431f, -1.13978f, 0.65000f, 0}},
-        {"zero pose", Pose(0.0f, 0.0f, 0.385f), Pose(-0.055f, 0.025f, 0.015f), true, true,
+        {"zero pose",
+         Pose(0.0f, 0.0f, 0.385f),
+         Pose(-0.055f, 0.025f, 0.015f),
+         true,
+         true,
          {0, 0, 0.04165f, -0.04166f, 0.00001f, 0},
          {0, 0, 0.00877f, -0.01305f, 0.00429f, 0}},
-        {"yawed, left", GaitTorso(0.345f), TurnedPose(-0.055f, 0.0f, 0.015f, 10.0f), true, true,
+        {"yawed, left",
+         GaitTorso(0.345f),
+         TurnedPose(-0.055f, 0.0f, 0.015f, 10.0f),
+         true,
+         true,
          {-0.24823f, -0.04329f, 0.52038f, -1.17467f, 0.65152f, 0.02821f},
          {-0.24823f, -0.04329f, 0.48402f, -1.13855f, 0.65177f, 0.02821f}},
-        {"yawed, right", GaitTorso(0.345f), TurnedPose(0.055f, 0.0f, 0.015f, -10.0f), false,
-         false, {},
+        {"yawed, right",
+         GaitTorso(0.345f),
+         TurnedPose(0.055f, 0.0f, 0.015f, -10.0f),
+         false,
+         false,
+         {},
          {-0.24823f, 0.04329f, 0.48402f, -1.13855f, 0.65177f, -0.02821f}},
-        {"raised", GaitTorso(0.345f), Pose(-0.055f, 0.04f, 0.045f), true, false, {},
+        {"raised",
+         GaitTorso(0.345f),
+         Pose(-0.055f, 0.04f, 0.045f),
+         true,
+         false,
+         {},
          {0, 0, 1.07397f, -1.50471f, 0.60527f, 0}},
     };
     for (const LegCase& c : cases)
@@ -198,7 +223,8 @@ TEST_F(KinematicsTest, ClosedFormRoundTripsOnAStraightThigh)
         zoro::Matrix hip = GaitTorso(0.3f);
         zoro::Matrix r;
         r.Identity();
-        const auto turn = [&](const zoro::Vector3f& axis, float angle) {
+        const auto turn = [&](const zoro::Vector3f& axis, float angle)
+        {
             zoro::Matrix step = Rodrigues(axis, angle);
             step(3, 3) = 1.0f;
             r = r * step;
@@ -264,8 +290,10 @@ TEST_F(KinematicsTest, RejectsPosesThatAreNotFinite)
         int element;
         float value;
     } cases[] = {
-        {"NaN torso rotation", true, 5, kNaN},   {"inf torso height", true, 14, kInf},
-        {"-inf foot x", false, 12, -kInf},       {"NaN foot bottom row", false, 15, kNaN},
+        {"NaN torso rotation", true, 5, kNaN},
+        {"inf torso height", true, 14, kInf},
+        {"-inf foot x", false, 12, -kInf},
+        {"NaN foot bottom row", false, 15, kNaN},
     };
     float before[6] = {};
     ASSERT_TRUE(mIK->IK_leg(torso, foot, before, true));
@@ -311,7 +339,10 @@ TEST_F(KinematicsTest, RoutesRunFromBelowTheTorso)
         int to;
         std::vector<int> route;
     } cases[] = {
-        {7, {2, 3, 4, 5, 6, 7}}, {13, {8, 9, 10, 11, 12, 13}}, {3, {2, 3}}, {8, {8}},
+        {7, {2, 3, 4, 5, 6, 7}},
+        {13, {8, 9, 10, 11, 12, 13}},
+        {3, {2, 3}},
+        {8, {8}},
     };
     for (const auto& c : cases)
     {
@@ -330,8 +361,8 @@ TEST_F(KinematicsTest, ALinkWithoutMotherHasNoRoute)
     for (int to : {0, 1, 14, -3})
     {
         EXPECT_TRUE(mIK->FindRoute(to).empty());
-        EXPECT_EQ(TakeErrors(),
-                  "(Kinematics) FindRoute: link " + std::to_string(to) + " has no mother; no route\n");
+        EXPECT_EQ(TakeErrors(), "(Kinematics) FindRoute: link " + std::to_string(to) +
+                                    " has no mother; no route\n");
     }
     EXPECT_FALSE(mIK->InverseKinematics(1, Pose(0.0f, 0.0f, 0.0f)));
     EXPECT_EQ(TakeErrors(), "(Kinematics) FindRoute: link 1 has no mother; no route\n");
@@ -408,7 +439,8 @@ TEST_F(KinematicsTest, JacobianAndVelocitiesMatchFiniteDifferences)
             mIK->ForwardKinematics(1);
             const zoro::Vector3f moved = (mIK->GetLink(last).p - before) / (2.0f * h);
             const zoro::Vector3f turned =
-                beforeR.Rotate(RotToOmega(TransposedOf(beforeR) * Rotation3Of(mIK->GetLink(last).R))) /
+                beforeR.Rotate(
+                    RotToOmega(TransposedOf(beforeR) * Rotation3Of(mIK->GetLink(last).R))) /
                 (2.0f * h);
             joint = q[k];
             for (int r = 0; r < 3; ++r)

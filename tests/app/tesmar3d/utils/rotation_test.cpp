@@ -20,8 +20,9 @@ zoro::Vector3f Unit(float x, float y, float z)
     return v;
 }
 
-const zoro::Vector3f kAxes[] = {Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 0, 1), Unit(1, 1, 0),
-                                Unit(-0.7071f, 0, 0.7071f), Unit(0.3f, -0.5f, 0.8f)};
+const zoro::Vector3f kAxes[] = {
+    Unit(1, 0, 0),          Unit(0, 1, 0), Unit(0, 0, 1), Unit(1, 1, 0), Unit(-0.7071f, 0, 0.7071f),
+    Unit(0.3f, -0.5f, 0.8f)};
 
 TEST(RotationTest, RodriguesIsAPureRotation)
 {
@@ -53,7 +54,8 @@ TEST(RotationTest, RodriguesIsAPureRotation)
         }
     }
     // Right-handed: a quarter turn about z takes x to y.
-    const zoro::Vector3f y = Rodrigues(zoro::Vector3f(0, 0, 1), kPi / 2).Rotate(zoro::Vector3f(1, 0, 0));
+    const zoro::Vector3f y =
+        Rodrigues(zoro::Vector3f(0, 0, 1), kPi / 2).Rotate(zoro::Vector3f(1, 0, 0));
     EXPECT_NEAR(y.x(), 0.0f, 1e-6f);
     EXPECT_NEAR(y.y(), 1.0f, 1e-6f);
 }
@@ -79,7 +81,8 @@ TEST(RotationTest, RotToOmegaOfAHalfTurnIsFiniteWithLengthPi)
     for (const zoro::Vector3f& axis : {Unit(1, 0, 0), Unit(0, 1, 0), Unit(0, 0, 1)})
     {
         const zoro::Vector3f omega = RotToOmega(Rodrigues(axis, kPi));
-        ASSERT_TRUE(std::isfinite(omega.x()) && std::isfinite(omega.y()) && std::isfinite(omega.z()));
+        ASSERT_TRUE(std::isfinite(omega.x()) && std::isfinite(omega.y()) &&
+                    std::isfinite(omega.z()));
         EXPECT_NEAR(omega.Length(), kPi, 1e-5f);
         // Along the axis, either way round.
         EXPECT_NEAR(std::fabs(omega.Dot(axis)), kPi, 1e-3f);

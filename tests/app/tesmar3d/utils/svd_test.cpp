@@ -11,8 +11,8 @@ namespace
 typedef float TMatrix6[kSvdMaxSize][kSvdMaxSize];
 
 // A well-conditioned 6x6 system with a known solution.
-const TMatrix6 kFullRank = {{4, 1, 0, 2, 0, 1},  {1, 5, 1, 0, 1, 0}, {0, 1, 6, 1, 0, 2},
-                            {2, 0, 1, 7, 1, 0},  {0, 1, 0, 1, 3, 1}, {1, 0, 2, 0, 1, 8}};
+const TMatrix6 kFullRank = {{4, 1, 0, 2, 0, 1}, {1, 5, 1, 0, 1, 0}, {0, 1, 6, 1, 0, 2},
+                            {2, 0, 1, 7, 1, 0}, {0, 1, 0, 1, 3, 1}, {1, 0, 2, 0, 1, 8}};
 
 TEST(SvdTest, SolvesAFullRankSystem)
 {

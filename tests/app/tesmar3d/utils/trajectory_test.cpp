@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -378,8 +380,8 @@ TEST_F(TrajectoryTest, ScriptFunctions)
     }
 
     // Ten values, read as floats from any number type or text.
-    const std::vector<boost::any> ten = {0,     std::string("0.1"), 0.2f,  0.04, 0.1f,
-                                         0.05f, 0.05f,              0.2f,  0.1f, 0};
+    const std::vector<boost::any> ten = {
+        0, std::string("0.1"), 0.2f, 0.04, 0.1f, 0.05f, 0.05f, 0.2f, 0.1f, 0};
     EXPECT_TRUE(IsTrue(Call(*mTraj, "setParams", ten)));
     EXPECT_FLOAT_EQ(mTraj->GetTc(), 0.2f);
     EXPECT_FLOAT_EQ(mTraj->GetTd(), 0.04f);
@@ -387,7 +389,7 @@ TEST_F(TrajectoryTest, ScriptFunctions)
     EXPECT_NEAR(mTraj->GetFootX(0.5f, 0), 0.3f, kTolerance);
 
     // "general" answers what General answers: Td = 0 makes break points coincide.
-    const std::vector<boost::any> noDoubleSupport = {0.0f, 0.1f, 0.2f, 0.0f, 0.1f,
+    const std::vector<boost::any> noDoubleSupport = {0.0f,  0.1f,  0.2f, 0.0f, 0.1f,
                                                      0.05f, 0.05f, 0.2f, 0.1f, 0.0f};
     EXPECT_TRUE(IsTrue(Call(*mTraj, "setParams", noDoubleSupport)));
     EXPECT_TRUE(IsFalse(Call(*mTraj, "general", {})));
