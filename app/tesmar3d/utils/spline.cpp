@@ -52,24 +52,25 @@ bool Spline::General()
     else
     {
         y2[1] = -0.5f;
-        u[1] = (3.0 / (x[2] - x[1])) * ((y[2] - y[1]) / (x[2] - x[1]) - m_yp1);
+        u[1] = static_cast<float>((3.0 / (x[2] - x[1])) * ((y[2] - y[1]) / (x[2] - x[1]) - m_yp1));
     }
     for (int i = 2; i <= n - 1; ++i)
     {
         const float sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
-        const float p = sig * y2[i - 1] + 2.0;
-        y2[i] = (sig - 1.0) / p;
+        const float p = static_cast<float>(sig * y2[i - 1] + 2.0);
+        y2[i] = static_cast<float>((sig - 1.0) / p);
         u[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
-        u[i] = (6.0 * u[i] / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p;
+        u[i] = static_cast<float>((6.0 * u[i] / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p);
     }
     float qn = 0.0f;
     float un = 0.0f;
     if (!(m_ypn > kNaturalEnd))
     {
         qn = 0.5f;
-        un = (3.0 / (x[n] - x[n - 1])) * (m_ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1]));
+        un = static_cast<float>((3.0 / (x[n] - x[n - 1])) *
+                                (m_ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1])));
     }
-    y2[n] = (un - qn * u[n - 1]) / (qn * y2[n - 1] + 1.0);
+    y2[n] = static_cast<float>((un - qn * u[n - 1]) / (qn * y2[n - 1] + 1.0));
     for (int k = n - 1; k >= 1; --k)
     {
         y2[k] = y2[k] * y2[k + 1] + u[k];
@@ -130,13 +131,13 @@ float Spline::GetYGivenX(float x, int der) const
     const float y2hi = m_y2[khi];
     if (der == 0)
     {
-        return a * ylo + b * yhi +
-               ((a * a * a - a) * y2lo + (b * b * b - b) * y2hi) * (h * h) / 6.0;
+        return static_cast<float>(
+            a * ylo + b * yhi + ((a * a * a - a) * y2lo + (b * b * b - b) * y2hi) * (h * h) / 6.0);
     }
     if (der == 1)
     {
-        return (yhi - ylo) / h - (3.0 * a * a - 1.0) / 6.0 * h * y2lo +
-               (3.0 * b * b - 1.0) / 6.0 * h * y2hi;
+        return static_cast<float>((yhi - ylo) / h - (3.0 * a * a - 1.0) / 6.0 * h * y2lo +
+                                  (3.0 * b * b - 1.0) / 6.0 * h * y2hi);
     }
     return a * y2lo + b * y2hi;
 }

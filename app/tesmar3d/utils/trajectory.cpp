@@ -68,8 +68,8 @@ bool Trajectory::General()
 
 bool Trajectory::PlanNormalStep()
 {
-    const float a = k * Tc;
-    const float b = (k + 1) * Tc;
+    const float a = StepTime(0);
+    const float b = StepTime(1);
     const float sb = std::sin(Qb);
     const float cb = std::cos(Qb);
     const float sf = std::sin(Qf);
@@ -78,8 +78,8 @@ bool Trajectory::PlanNormalStep()
     const float touchDownX = Lan * sf + Lab * (1.0f - cf);
     return Plan(foot_theta, {a, a + Td, b, b + Td}, {Qgs, -Qb, Qf, -Qge}) &&
            Plan(foot_x, {a, a + Td, a + Tm, b, b + Td},
-                {k * Ds, k * Ds + takeOffX, k * Ds + Lao, (k + 2) * Ds - touchDownX,
-                 (k + 2) * Ds}) &&
+                {StepLength(0), StepLength(0) + takeOffX, StepLength(0) + Lao,
+                 StepLength(2) - touchDownX, StepLength(2)}) &&
            Plan(foot_z, {a, a + Td, a + Tm, b, b + Td},
                 {Hgs + Lan, Hgs + Laf * sb + Lan * cb, Hmax, Hge + Lab * sf + Lan * cf,
                  Hge + Lan}) &&
@@ -109,6 +109,16 @@ bool Trajectory::PlanEndStep()
            Plan(hip_end_z, {0.0f, 0.5f * Td, Te}, {Hnor, Hnor, Hnor});
 }
 
+float Trajectory::StepTime(int n) const
+{
+    return static_cast<float>(k + n) * Tc;
+}
+
+float Trajectory::StepLength(int n) const
+{
+    return static_cast<float>(k + n) * Ds;
+}
+
 bool Trajectory::InWindow(float t, float lo, float hi)
 {
     // Written so that a time that is not a number lies in no window.
@@ -122,38 +132,38 @@ void Trajectory::LogError(const char* text) const
 
 float Trajectory::HipXDoubleSupport(float t) const
 {
-    const float p = k * Tc + Td - t;
-    const float q = t - k * Tc;
+    const float p = StepTime(0) + Td - t;
+    const float q = t - StepTime(0);
     const float Td2 = Td * Td;
-    return k * Ds +
+    return StepLength(0) +
            (Ds - Xed - Xsd) / ((Tc - Td) * Td2) * (p * p * p - q * q * q - Td2 * p + Td2 * q) +
            (Xed / Td) * p + ((Ds - Xsd) / Td) * q;
 }
 
 float Trajectory::HipXSingleSupport(float t) const
 {
-    const float r = (k + 1) * Tc - t;
-    const float s = t - k * Tc - Td;
+    const float r = StepTime(1) - t;
+    const float s = t - StepTime(0) - Td;
     const float single = Tc - Td;
     const float single2 = single * single;
-    return k * Ds +
+    return StepLength(0) +
            (Ds - Xed - Xsd) / (Td * single2) * (s * s * s - r * r * r + single2 * r - single2 * s) +
            ((Ds - Xsd) / single) * r + ((Ds + Xed) / single) * s;
 }
 
 float Trajectory::GetHipX(float t, int /*der*/) const
 {
-    if (!InWindow(t, k * Tc, (k + 1) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(1)))
     {
         LogError("(Trajectory getHipX error)");
         return 0.0f;
     }
-    return t < k * Tc + Td ? HipXDoubleSupport(t) : HipXSingleSupport(t);
+    return t < StepTime(0) + Td ? HipXDoubleSupport(t) : HipXSingleSupport(t);
 }
 
 float Trajectory::GetHipZ(float t, int der) const
 {
-    if (!InWindow(t, k * Tc + 0.5f * Td, (k + 1) * Tc + 0.5f * Td))
+    if (!InWindow(t, StepTime(0) + 0.5f * Td, StepTime(1) + 0.5f * Td))
     {
         LogError("(Trajectory getHipZ error)");
         return 0.0f;
@@ -173,12 +183,12 @@ float Trajectory::GetHipTheta(float /*t*/, int der) const
 
 float Trajectory::GetFootX(float t, int der) const
 {
-    if (!InWindow(t, k * Tc, (k + 2) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(2)))
     {
         LogError("(Trajectory) getFootX error");
         return 0.0f;
     }
-    if (t < (k + 1) * Tc + Td)
+    if (t < StepTime(1) + Td)
     {
         return foot_x.GetYGivenX(t, der);
     }
@@ -187,17 +197,17 @@ float Trajectory::GetFootX(float t, int der) const
         LogError("(Trajectory getFootX der error)");
         return 0.0f;
     }
-    return der == 0 ? (k + 2) * Ds : 0.0f;
+    return der == 0 ? StepLength(2) : 0.0f;
 }
 
 float Trajectory::GetFootZ(float t, int der) const
 {
-    if (!InWindow(t, k * Tc, (k + 2) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(2)))
     {
         LogError("(Trajectory) getFootZ error");
         return 0.0f;
     }
-    if (t < (k + 1) * Tc + Td)
+    if (t < StepTime(1) + Td)
     {
         return foot_z.GetYGivenX(t, der);
     }
@@ -211,11 +221,11 @@ float Trajectory::GetFootZ(float t, int der) const
 
 float Trajectory::GetFootTheta(float t, int der) const
 {
-    if (!InWindow(t, k * Tc, (k + 2) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(2)))
     {
         return 0.0f;
     }
-    if (t < (k + 1) * Tc + Td)
+    if (t < StepTime(1) + Td)
     {
         return foot_theta.GetYGivenX(t, der);
     }
@@ -251,11 +261,11 @@ float Trajectory::NormalHipZ(float t) const
 {
     // hip_z covers one step from the middle of its double support: earlier and later times are
     // read one step later or earlier.
-    if (t < k * Tc + 0.5f * Td)
+    if (t < StepTime(0) + 0.5f * Td)
     {
         return GetHipZ(t + Tc, 0);
     }
-    if (t < (k + 1) * Tc + 0.5f * Td)
+    if (t < StepTime(1) + 0.5f * Td)
     {
         return GetHipZ(t, 0);
     }
@@ -264,23 +274,23 @@ float Trajectory::NormalHipZ(float t) const
 
 void Trajectory::CalTrajectoryMatrix(float t)
 {
-    if (!InWindow(t, k * Tc, (k + 2) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(2)))
     {
         LogError("Trajectory calTrajectoryMatrix error");
     }
-    const float hx = t < (k + 1) * Tc ? GetHipX(t, 0) : GetHipX(t - Tc, 0) + Ds;
+    const float hx = t < StepTime(1) ? GetHipX(t, 0) : GetHipX(t - Tc, 0) + Ds;
     const float hz = NormalHipZ(t);
     // The first step of the window swings the moving foot, the second the holding foot.
-    float moveX = (k + 2) * Ds;
+    float moveX = StepLength(2);
     float moveZ = Hge + Lan;
-    if (t < (k + 1) * Tc + Td)
+    if (t < StepTime(1) + Td)
     {
         moveX = GetFootX(t, 0);
         moveZ = GetFootZ(t, 0);
     }
     float holdX = 0.0f;
     float holdZ = 0.0f;
-    if (t < (k + 1) * Tc || t < k * Tc + Td)
+    if (t < StepTime(1) || t < StepTime(0) + Td)
     {
         holdX = GetFootX(t + Tc, 0) - Ds;
         holdZ = GetFootZ(t + Tc, 0);
@@ -348,7 +358,7 @@ void Trajectory::CalWalkTrajectoryMatrix(bool lefthold)
 bool Trajectory::GetTrajectoryMatrix(float t, zoro::Matrix& torso, zoro::Matrix& holdfoot,
                                      zoro::Matrix& movefoot, bool lefthold)
 {
-    if (!InWindow(t, k * Tc, (k + 2) * Tc))
+    if (!InWindow(t, StepTime(0), StepTime(2)))
     {
         LogError("Trajectory getTrajectoryMatrix error");
         return false;

@@ -69,6 +69,9 @@ public:
     const zoro::Matrix& GetMoveAnkleMatrix() const { return mMoveAnkleMatrix; }
 
 private:
+    // Start (s) and forward position (m) of the step n steps after the planned one.
+    float StepTime(int n) const;
+    float StepLength(int n) const;
     // Whether t lies in [lo, hi], widened by the planner's time tolerance.
     static bool InWindow(float t, float lo, float hi);
     static bool Plan(Spline& spline, std::initializer_list<float> times,
