@@ -1,6 +1,7 @@
 // The motion mathematics of one walking cycle: the leg solution for the walk's prepare pose and
 // for a raised swing foot, and a replanned step with one pose query. The leg solution must not
-// touch the heap: each benchmark reports the allocations it saw per iteration.
+// touch the heap: each benchmark reports the allocations it saw per iteration (replanning does
+// allocate, for the splines' break points).
 #include <dazozoziz/core.h>
 #include <dazozoziz/logserver.h>
 #include <tesmar3d/utils/kinematics.h>
@@ -23,7 +24,9 @@ std::atomic<long> gAllocations{0};
 
 } // namespace
 
-void* operator new(std::size_t size)
+// The replacements stay out of line: inlined, the compiler would pair a new expression with the
+// free() inside and take the replacement for a mismatch.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     ++gAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -33,12 +36,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+__attribute__((noinline)) void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t /*size*/) noexcept
+__attribute__((noinline)) void operator delete(void* p, std::size_t /*size*/) noexcept
 {
     std::free(p);
 }
@@ -54,6 +57,12 @@ boost::shared_ptr<dazozoziz::Core> MakeCore()
     core->RegisterClassObject(new Class_Kinematics(), "");
     core->RegisterClassObject(new Class_Trajectory(), "");
     return core;
+}
+
+void ReportAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+                                                       benchmark::Counter::kAvgIterations);
 }
 
 zoro::Matrix GaitTorso()
@@ -118,12 +127,14 @@ void BM_GeneralAndTrajectoryMatrix(benchmark::State& state)
     zoro::Matrix torso;
     zoro::Matrix hold;
     zoro::Matrix move;
+    const long before = gAllocations;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(traj->General());
         benchmark::DoNotOptimize(traj->GetTrajectoryMatrix(0.16f, torso, hold, move, true));
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, before);
     core->Desctruct();
 }
 BENCHMARK(BM_GeneralAndTrajectoryMatrix);
