@@ -1,0 +1,1 @@
+tesmar_add_bench(skill_bench SOURCES skill/gait_bench.cpp DEPS tesmar3d_agent tesmar_ruby_bench_main)
