@@ -32,7 +32,8 @@ class NetMessage;
 class NetControl : public SimControlNode
 {
 public:
-    enum ESocketType
+    // Stored as an int: a script or caller may hand in any number, which the set-up refuses.
+    enum ESocketType : int
     {
         ST_TCP = 0,
         ST_UDP = 1

@@ -136,6 +136,24 @@ TEST_F(NetControlTest, PlainNodeWithoutPortServesNothing)
     EXPECT_EQ(TakeNormal() + TakeErrors() + TakeWarnings(), "");
 }
 
+TEST_F(NetControlTest, UnknownSocketTypeServesNothing)
+{
+    boost::shared_ptr<ProbeNetControl> node = AddProbe();
+    node->SetServerType(static_cast<rizivu::NetControl::ESocketType>(7));
+    const std::uint16_t port = FreePort();
+    node->SetServerPort(port);
+    testing::internal::CaptureStderr();
+    node->InitSimulation();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "(NetControl) ERROR: unknown socket type 7\n");
+    EXPECT_EQ(TakeNormal(), "(NetControl) 'net' setting up a server on (unknown socket type):" +
+                                std::to_string(port) + "\n");
+    EXPECT_FALSE(node->mSocket);
+    node->StartCycle();
+    node->EndCycle();
+    node->DoneSimulation();
+    EXPECT_EQ(TakeNormal() + TakeErrors(), "");
+}
+
 TEST_F(NetControlTest, PortInUseFailsTheSetUp)
 {
     const int holder = socket(AF_INET, SOCK_STREAM, 0);
