@@ -150,7 +150,7 @@ boost::shared_ptr<GameControlServer> SimulationServer::GetGameControlServer()
     return mGameControlServer.get();
 }
 
-boost::shared_ptr<dazozoziz::Node> SimulationServer::GetMonitorServer()
+boost::shared_ptr<MonitorServer> SimulationServer::GetMonitorServer()
 {
     return mMonitorServer.get();
 }

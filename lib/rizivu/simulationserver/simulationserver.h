@@ -11,6 +11,7 @@
 #include <dazozoziz/node.h>
 
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
+#include <rizivu/monitorserver/monitorserver.h>
 #include <rizivu/sceneserver/sceneserver.h>
 
 #include <boost/shared_ptr.hpp>
@@ -71,7 +72,7 @@ public:
     void SetMaxStepsPerCycle(int steps) { mMaxStepsPerCycle = steps; }
 
     boost::shared_ptr<GameControlServer> GetGameControlServer();
-    boost::shared_ptr<dazozoziz::Node> GetMonitorServer();
+    boost::shared_ptr<MonitorServer> GetMonitorServer();
     boost::shared_ptr<SceneServer> GetSceneServer();
 
     void OnLink() override;
@@ -95,9 +96,7 @@ protected:
     bool mAutoTime;
     int mCycle;
     bool mStepEnabled;
-    // The monitor server's class comes with the server-side monitoring; until then any node
-    // at its path counts.
-    dazozoziz::Leaf::CachedPath<dazozoziz::Node> mMonitorServer;
+    dazozoziz::Leaf::CachedPath<MonitorServer> mMonitorServer;
     dazozoziz::Leaf::CachedPath<GameControlServer> mGameControlServer;
     dazozoziz::Leaf::CachedPath<SceneServer> mSceneServer;
     bool mMultiThreads;

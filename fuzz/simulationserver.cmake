@@ -1,0 +1,1 @@
+tesmar_add_fuzzer(netframe_fuzz SOURCES simulationserver/netframe_fuzz.cpp DEPS rizivu fuzzcore)

@@ -1,0 +1,6 @@
+#include <rizivu/monitorserver/monitorcmdparser.h>
+
+void Class_MonitorCmdParser::DefineClass()
+{
+    DefineBaseClass("dazozoziz/Leaf");
+}
