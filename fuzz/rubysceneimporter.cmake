@@ -1,2 +1,2 @@
 tesmar_add_fuzzer(rubysceneimporter_fuzz SOURCES rubysceneimporter/rubysceneimporter_fuzz.cpp
-                  DEPS rubysceneimporter fuzzcore)
+                  DEPS rubysceneimporter soccer fuzzcore)

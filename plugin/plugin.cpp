@@ -1,8 +1,25 @@
 #include <plugin.h>
 
+#include <collisionperceptor/collisionperceptor.h>
+#include <collisionperceptor/forceresistanceperceptor.h>
+#include <collisionperceptor/perceptorhandler.h>
+#include <collisionperceptor/touchperceptor.h>
+#include <collisionperceptor/touchperceptorhandler.h>
 #include <dazozoziz/core.h>
+#include <gyrorateperceptor/gyrorateperceptor.h>
 #include <rubysceneimporter/rubysceneimporter.h>
 #include <sexpparser/sexpparser.h>
+#include <simagent/hinge2effector.h>
+#include <simagent/hinge2perceptor.h>
+#include <simagent/hingeeffector.h>
+#include <simagent/hingeperceptor.h>
+#include <simagent/timeperceptor.h>
+#include <simagent/universaljointeffector.h>
+#include <simagent/universaljointperceptor.h>
+#include <soccer/agentstate/agentstate.h>
+#include <soccer/ball/ball.h>
+#include <soccer/objectstate/objectstate.h>
+#include <soccer/soccernode/soccernode.h>
 
 #include <boost/shared_ptr.hpp>
 
@@ -26,6 +43,23 @@ Plugin::Plugin(dazozoziz::Dazozoziz& zg)
     const std::string bare = "/";
     core->RegisterClassObject(new Class_SexpParser(), bare);
     core->RegisterClassObject(new Class_RubySceneImporter(), bare);
+    core->RegisterClassObject(new Class_CollisionPerceptor(), bare);
+    core->RegisterClassObject(new Class_PerceptorHandler(), bare);
+    core->RegisterClassObject(new Class_TouchPerceptor(), bare);
+    core->RegisterClassObject(new Class_TouchPerceptorHandler(), bare);
+    core->RegisterClassObject(new Class_ForceResistancePerceptor(), bare);
+    core->RegisterClassObject(new Class_GyroRatePerceptor(), bare);
+    core->RegisterClassObject(new Class_Hinge2Effector(), bare);
+    core->RegisterClassObject(new Class_Hinge2Perceptor(), bare);
+    core->RegisterClassObject(new Class_TimePerceptor(), bare);
+    core->RegisterClassObject(new Class_HingeEffector(), bare);
+    core->RegisterClassObject(new Class_HingePerceptor(), bare);
+    core->RegisterClassObject(new Class_UniversalJointEffector(), bare);
+    core->RegisterClassObject(new Class_UniversalJointPerceptor(), bare);
+    core->RegisterClassObject(new Class_AgentState(), bare);
+    core->RegisterClassObject(new Class_ObjectState(), bare);
+    core->RegisterClassObject(new Class_SoccerNode(), bare);
+    core->RegisterClassObject(new Class_Ball(), bare);
 }
 
 Plugin::~Plugin() = default;

@@ -15,6 +15,10 @@
 #include <rizivu/sceneserver/scenedict.h>
 #include <rizivu/sceneserver/transform.h>
 #include <rubysceneimporter/rubysceneimporter.h>
+#include <soccer/agentstate/agentstate.h>
+#include <soccer/ball/ball.h>
+#include <soccer/objectstate/objectstate.h>
+#include <soccer/soccernode/soccernode.h>
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
@@ -108,6 +112,12 @@ Fixture* MakeFixture()
     core.RegisterClassObject(new Class_RubySceneImporter(), "");
     core.RegisterClassObject(new fuzzimport::Class_Recording(), "");
     core.RegisterClassObject(new fuzzimport::Class_Plain(), "");
+    // The soccer nodes hold their transform strongly until they are unlinked: every input's tree
+    // is unlinked before the next, so none may outlive it.
+    core.RegisterClassObject(new Class_AgentState(), "");
+    core.RegisterClassObject(new Class_ObjectState(), "");
+    core.RegisterClassObject(new Class_SoccerNode(), "");
+    core.RegisterClassObject(new Class_Ball(), "");
     fixture->importer = boost::dynamic_pointer_cast<RubySceneImporter>(
         core.CreateContext()->New("RubySceneImporter", "/sys/server/importer"));
     fixture->importer->EnableSceneDictionary(true);

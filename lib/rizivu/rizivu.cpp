@@ -8,12 +8,17 @@
 #include <rizivu/agentaspect/perceptor.h>
 #include <rizivu/controlaspect/controlaspect.h>
 #include <rizivu/gamecontrolserver/baseparser.h>
+#include <rizivu/gamecontrolserver/behavior.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
 #include <rizivu/geometryserver/geometryserver.h>
 #include <rizivu/geometryserver/meshexporter.h>
 #include <rizivu/geometryserver/meshimporter.h>
 #include <rizivu/geometryserver/stdmeshimporter.h>
+#include <rizivu/monitorserver/custommonitor.h>
+#include <rizivu/monitorserver/monitorcmdparser.h>
 #include <rizivu/monitorserver/monitoritem.h>
+#include <rizivu/monitorserver/monitorserver.h>
+#include <rizivu/monitorserver/monitorsystem.h>
 #include <rizivu/physicsserver/balljoint.h>
 #include <rizivu/physicsserver/body.h>
 #include <rizivu/physicsserver/bodycontroller.h>
@@ -46,8 +51,14 @@
 #include <rizivu/sceneserver/sceneimporter.h>
 #include <rizivu/sceneserver/sceneserver.h>
 #include <rizivu/sceneserver/transform.h>
+#include <rizivu/simulationserver/agentcontrol.h>
+#include <rizivu/simulationserver/monitorcontrol.h>
+#include <rizivu/simulationserver/monitorlogger.h>
+#include <rizivu/simulationserver/netcontrol.h>
+#include <rizivu/simulationserver/netmessage.h>
 #include <rizivu/simulationserver/simcontrolnode.h>
 #include <rizivu/simulationserver/simulationserver.h>
+#include <rizivu/simulationserver/traincontrol.h>
 
 #include <boost/shared_ptr.hpp>
 
@@ -71,7 +82,12 @@ Rizivu::Rizivu(dazozoziz::Dazozoziz& zg)
     core->RegisterClassObject(new Class_SceneImporter(), prefix);
     core->RegisterClassObject(new Class_SimulationServer(), prefix);
     core->RegisterClassObject(new Class_SimControlNode(), prefix);
-    // The server-side network, monitor and in-process agent control nodes join here.
+    core->RegisterClassObject(new Class_NetControl(), prefix);
+    core->RegisterClassObject(new Class_NetMessage(), prefix);
+    core->RegisterClassObject(new Class_AgentControl(), prefix);
+    core->RegisterClassObject(new Class_MonitorControl(), prefix);
+    core->RegisterClassObject(new Class_MonitorLogger(), prefix);
+    core->RegisterClassObject(new Class_TrainControl(), prefix);
     core->RegisterClassObject(new Class_GeometryServer(), prefix);
     core->RegisterClassObject(new Class_MeshExporter(), prefix);
     core->RegisterClassObject(new Class_MeshImporter(), prefix);
@@ -104,14 +120,16 @@ Rizivu::Rizivu(dazozoziz::Dazozoziz& zg)
     core->RegisterClassObject(new Class_AgentAspect(), prefix);
     core->RegisterClassObject(new Class_Effector(), prefix);
     core->RegisterClassObject(new Class_Perceptor(), prefix);
-    // The monitor server, monitor system and custom monitor classes join here.
+    core->RegisterClassObject(new Class_MonitorServer(), prefix);
+    core->RegisterClassObject(new Class_MonitorSystem(), prefix);
+    core->RegisterClassObject(new ::Class_CustomMonitor(), prefix);
     core->RegisterClassObject(new Class_MonitorItem(), prefix);
-    // The monitor command parser joins here.
+    core->RegisterClassObject(new ::Class_MonitorCmdParser(), prefix);
     core->RegisterClassObject(new Class_BaseParser(), prefix);
     core->RegisterClassObject(new Class_GameControlServer(), prefix);
     core->RegisterClassObject(new Class_ControlAspect(), prefix);
     core->RegisterClassObject(new Class_ActionObject(), prefix);
-    // The in-process agent's decision class joins here.
+    core->RegisterClassObject(new Class_Behavior(), prefix);
 }
 
 Rizivu::~Rizivu() = default;

@@ -6,8 +6,7 @@
 #include <dazozoziz/core.h>
 #include <dazozoziz/dazozoziz.h>
 #include <dazozoziz/leaf.h>
-#include <rizivu/gamecontrolserver/baseparser.h>
-#include <rizivu/sceneserver/sceneimporter.h>
+#include <rizivu/rizivu.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +33,23 @@ struct Row
 const std::vector<Row> kRows = {
     {1, "SexpParser", "rizivu/BaseParser", true},
     {2, "RubySceneImporter", "rizivu/SceneImporter", true},
+    {3, "CollisionPerceptor", "rizivu/Perceptor", true},
+    {4, "PerceptorHandler", "rizivu/CollisionHandler", true},
+    {5, "TouchPerceptor", "CollisionPerceptor", true},
+    {6, "TouchPerceptorHandler", "rizivu/ContactJointHandler", true},
+    {7, "ForceResistancePerceptor", "rizivu/Perceptor", true},
+    {8, "GyroRatePerceptor", "rizivu/Perceptor", true},
+    {9, "Hinge2Effector", "rizivu/Effector", true},
+    {10, "Hinge2Perceptor", "rizivu/Perceptor", true},
+    {11, "TimePerceptor", "rizivu/Perceptor", true},
+    {12, "HingeEffector", "rizivu/Effector", true},
+    {13, "HingePerceptor", "rizivu/Perceptor", true},
+    {14, "UniversalJointEffector", "rizivu/Effector", true},
+    {15, "UniversalJointPerceptor", "rizivu/Perceptor", true},
+    {16, "AgentState", "ObjectState", true},
+    {17, "ObjectState", "SoccerNode", true},
+    {18, "SoccerNode", "rizivu/BaseNode", true},
+    {20, "Ball", "rizivu/Transform", true},
 };
 
 class PluginTest : public testing::Test
@@ -45,10 +61,8 @@ protected:
         testing::internal::CaptureStdout();
         mBootstrap.reset(new dazozoziz::Dazozoziz(".tesmar3d", "../../"));
         testing::internal::GetCapturedStdout();
-        // The framework classes the plugin classes derive from, as the framework registers them.
-        const std::string rizivu = "rizivu/";
-        Core()->RegisterClassObject(new rizivu::Class_BaseParser(), rizivu);
-        Core()->RegisterClassObject(new rizivu::Class_SceneImporter(), rizivu);
+        // The framework classes the plugin classes derive from.
+        mRizivu.reset(new rizivu::Rizivu(*mBootstrap));
         mPlugin.reset(new plugin::Plugin(*mBootstrap));
     }
 
@@ -60,6 +74,7 @@ protected:
     }
 
     std::unique_ptr<dazozoziz::Dazozoziz> mBootstrap;
+    std::unique_ptr<rizivu::Rizivu> mRizivu;
     std::unique_ptr<plugin::Plugin> mPlugin;
 };
 
@@ -102,6 +117,10 @@ TEST_F(PluginTest, BasesResolveWithoutWarning)
     testing::internal::CaptureStdout();
     EXPECT_TRUE(ClassAt("/classes/RubySceneImporter")->SupportsClass("SceneImporter"));
     EXPECT_TRUE(ClassAt("/classes/SexpParser")->SupportsClass("BaseParser"));
+    EXPECT_TRUE(ClassAt("/classes/TouchPerceptor")->SupportsClass("Perceptor"));
+    EXPECT_TRUE(ClassAt("/classes/AgentState")->SupportsClass("SoccerNode"));
+    EXPECT_TRUE(ClassAt("/classes/AgentState")->SupportsClass("BaseNode"));
+    EXPECT_TRUE(ClassAt("/classes/Ball")->SupportsClass("Transform"));
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
 }
 

@@ -24,10 +24,6 @@
 namespace
 {
 
-// The server-side network, monitor and in-process agent classes come with their own change;
-// until they are registered, their rows stay in the table and are left out of every check.
-const bool kServerSideClassesRegistered = false;
-
 struct Row
 {
     const char* name;
@@ -120,19 +116,6 @@ const std::vector<Row>& Table()
     return rows;
 }
 
-std::vector<Row> RegisteredRows()
-{
-    std::vector<Row> rows;
-    for (const Row& row : Table())
-    {
-        if (row.subsystem != 9 || kServerSideClassesRegistered)
-        {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-
 std::string ClassPath(const Row& row)
 {
     return std::string("rizivu/") + row.name;
@@ -192,7 +175,7 @@ TEST_F(RizivuTest, InstallsTheClassObjectsInTableOrder)
         installed.push_back(classObject->GetName());
     }
     std::vector<std::string> expected;
-    for (const Row& row : RegisteredRows())
+    for (const Row& row : Table())
     {
         expected.push_back(row.name);
         EXPECT_TRUE(mCore->ExistsClass(ClassPath(row))) << row.name;
@@ -206,7 +189,7 @@ TEST_F(RizivuTest, CreatesInstancesOfTheConcreteClassesOnly)
 {
     rizivu::Rizivu registry(mBootstrap);
     std::vector<boost::shared_ptr<dazozoziz::Object>> instances;
-    for (const Row& row : RegisteredRows())
+    for (const Row& row : Table())
     {
         const boost::shared_ptr<dazozoziz::Object> instance = mCore->New(ClassPath(row));
         EXPECT_EQ(static_cast<bool>(instance), row.instances) << row.name;
@@ -234,7 +217,7 @@ TEST_F(RizivuTest, CreatesInstancesOfTheConcreteClassesOnly)
 TEST_F(RizivuTest, SceneGraphLoopAndGameControlClassesHaveTheirBasesAndFunctions)
 {
     rizivu::Rizivu registry(mBootstrap);
-    for (const Row& row : RegisteredRows())
+    for (const Row& row : Table())
     {
         if (row.base == nullptr)
         {
@@ -261,7 +244,7 @@ TEST_F(RizivuTest, EveryClassSupportsLeafThroughRegisteredBases)
 {
     rizivu::Rizivu registry(mBootstrap);
     testing::internal::CaptureStdout();
-    for (const Row& row : RegisteredRows())
+    for (const Row& row : Table())
     {
         const boost::shared_ptr<dazozoziz::Class> classObject =
             boost::dynamic_pointer_cast<dazozoziz::Class>(mCore->Get("/classes/" + ClassPath(row)));
