@@ -55,6 +55,12 @@ void Space::OnLink()
     ApplyInnerCollision();
 }
 
+void Space::OnUnlink()
+{
+    DisableInnerCollision(false);
+    ODEObject::OnUnlink();
+}
+
 void Space::PostPhysicsUpdateInternal()
 {
     if (mODEContactGroup)
