@@ -136,6 +136,64 @@ bool ODEGateway::IsValidRotation(const zoro::Matrix& m)
     return std::sqrt(residual) >= 1e-6 * length1;
 }
 
+bool ODEGateway::IsRigidRotation(const zoro::Matrix& m)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                dot += static_cast<double>(m(i, k)) * m(j, k);
+            }
+            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= kRotationTolerance))
+            {
+                return false;
+            }
+        }
+    }
+    const double det = m(0, 0) * (static_cast<double>(m(1, 1)) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                       m(0, 1) * (static_cast<double>(m(1, 0)) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                       m(0, 2) * (static_cast<double>(m(1, 0)) * m(2, 1) - m(1, 1) * m(2, 0));
+    return det > 0;
+}
+
+namespace
+{
+
+// The radius of a sphere or capsule; infinity for every other kind.
+double RoundRadius(dGeomID geom)
+{
+    dReal radius = 0;
+    dReal length = 0;
+    switch (dGeomGetClass(geom))
+    {
+    case dSphereClass:
+        return dGeomSphereGetRadius(geom);
+    case dCapsuleClass:
+        dGeomCapsuleGetParams(geom, &radius, &length);
+        return radius;
+    default:
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+} // namespace
+
+bool ODEGateway::IsCollidable(dGeomID o1, dGeomID o2)
+{
+    if (dGeomGetClass(o1) == dRayClass)
+    {
+        return RoundRadius(o2) >= kMinRayTargetRadius;
+    }
+    if (dGeomGetClass(o2) == dRayClass)
+    {
+        return RoundRadius(o1) >= kMinRayTargetRadius;
+    }
+    return true;
+}
+
 namespace
 {
 

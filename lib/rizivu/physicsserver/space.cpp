@@ -201,6 +201,10 @@ void Space::HandleCollide(dGeomID o1, dGeomID o2)
     {
         return;
     }
+    if (!ODEGateway::IsCollidable(o1, o2))
+    {
+        return;
+    }
     std::memset(contacts, 0, sizeof(contacts));
     const int count = dCollide(o1, o2, kMaxContacts, &contacts[0].geom, sizeof(dContact));
     for (int i = 0; i < count; ++i)

@@ -14,6 +14,7 @@
 #include <rizivu/physicsserver/recorderhandler.h>
 #include <rizivu/physicsserver/spherecollider.h>
 #include <rizivu/physicsserver/transformcollider.h>
+#include <zoro/matrix.h>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,47 @@ TEST_F(ColliderTest, SizesODEWouldAbortOnAreRefused)
     EXPECT_TRUE(IsTrue(Call(*ray, "setParams", {0, 0, 0, 0, 0, 1, -1})));
     EXPECT_FLOAT_EQ(1.0f, capsule->GetRadius());
     mServer->Update(0.02f);
+    EXPECT_EQ("", TakeErrors());
+}
+
+// Values inside the accepted ranges that ODE still aborts on once the geometries collide.
+TEST_F(ColliderTest, GeometriesODEWouldAbortOnInACollisionAreKeptFromIt)
+{
+    // A geometry without a body takes its rotation as given: scaled or mirrored, its contacts
+    // abort the step. With a body, ODE makes the rotation orthonormal itself.
+    boost::shared_ptr<rizivu::BoxCollider> fixed =
+        AddCollider<rizivu::BoxCollider>("BoxCollider", "fixed");
+    zoro::Matrix turned;
+    turned.RotationX(0.5f);
+    zoro::Matrix distorted;
+    for (const zoro::Vector3f& scale : {Vector3f(2, 1, 1), Vector3f(1, 1, -1)})
+    {
+        distorted = turned;
+        distorted.Scale(scale);
+        ForgetLog();
+        EXPECT_FALSE(fixed->SetRotation(distorted));
+        EXPECT_EQ("(BoxCollider) ERROR: the rotation of a geometry without a body must be "
+                  "orthonormal and keep its handedness at '/usr/scene/part/fixed/'\n",
+                  TakeErrors());
+    }
+    EXPECT_TRUE(fixed->SetRotation(turned));
+    boost::shared_ptr<Transform> moving = AddTransform(mScene, Vector3f(5, 0, 0), "moving");
+    Add<Body>(moving, "rizivu/Body", "body");
+    EXPECT_TRUE(Add<Collider>(moving, "rizivu/BoxCollider", "geometry")->SetRotation(distorted));
+
+    // A ray that starts on the axis of a capsule too thin to give a contact normal.
+    boost::shared_ptr<Transform> thin = AddTransform(mScene, Vector3f(0, 0, 10), "thin");
+    Add<Body>(thin, "rizivu/Body", "body");
+    ASSERT_TRUE(Add<rizivu::CCylinderCollider>(thin, "rizivu/CCylinderCollider", "geometry")
+                    ->SetParams(1e-30f, 2));
+    boost::shared_ptr<rizivu::RayCollider> ray = Add<rizivu::RayCollider>(
+        AddTransform(mScene, Vector3f(0, 0, 10), "eye"), "rizivu/RayCollider", "geometry");
+    ASSERT_TRUE(IsTrue(Call(*ray, "setParams", {0, 0, 10, 0, 0, 1, 5})));
+    ForgetLog();
+    for (int step = 0; step < 3; ++step)
+    {
+        mServer->Update(0.02f);
+    }
     EXPECT_EQ("", TakeErrors());
 }
 
