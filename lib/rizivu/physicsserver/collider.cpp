@@ -212,9 +212,9 @@ bool Collider::SetRotation(const zoro::Matrix& rot)
         return ODEGateway::Refuse(*this,
                                   "rotation must be finite, within +-1e9 and not degenerate");
     }
-    if (!dGeomGetBody(mODEGeom) && !ODEGateway::IsRigidRotation(rot))
+    if (!ODEGateway::IsRigidRotation(rot))
     {
-        return ODEGateway::Refuse(*this, "the rotation of a geometry without a body must be "
+        return ODEGateway::Refuse(*this, "the rotation of a geometry must be "
                                          "orthonormal and keep its handedness");
     }
     dMatrix3 rotation;

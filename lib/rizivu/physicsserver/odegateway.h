@@ -61,9 +61,8 @@ public:
     // The 3x3 rotation part only, which is all the engine receives of a matrix: in range, and
     // not so degenerate that ODE cannot orthogonalize it.
     static bool IsValidRotation(const zoro::Matrix& m);
-    // A rotation that moves a geometry without scaling or mirroring it. ODE re-orthogonalizes a
-    // body's rotation but takes a geometry's as it is, and aborts on the contacts of a distorted
-    // one.
+    // A rotation that moves a geometry without scaling or mirroring it: ODE aborts the step on
+    // the contacts of a distorted one.
     static bool IsRigidRotation(const zoro::Matrix& m);
     // False for a ray against a sphere or capsule thinner than kMinRayTargetRadius.
     static bool IsCollidable(dGeomID o1, dGeomID o2);

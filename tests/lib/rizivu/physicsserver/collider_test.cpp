@@ -304,27 +304,30 @@ TEST_F(ColliderTest, SizesODEWouldAbortOnAreRefused)
 // Values inside the accepted ranges that ODE still aborts on once the geometries collide.
 TEST_F(ColliderTest, GeometriesODEWouldAbortOnInACollisionAreKeptFromIt)
 {
-    // A geometry without a body takes its rotation as given: scaled or mirrored, its contacts
-    // abort the step. With a body, ODE makes the rotation orthonormal itself.
+    // A rotation that scales or mirrors a geometry makes its contacts abort the step, with or
+    // without a body.
     boost::shared_ptr<rizivu::BoxCollider> fixed =
         AddCollider<rizivu::BoxCollider>("BoxCollider", "fixed");
+    boost::shared_ptr<Transform> moving = AddTransform(mScene, Vector3f(5, 0, 0), "moving");
+    Add<Body>(moving, "rizivu/Body", "body");
+    boost::shared_ptr<Collider> carried = Add<Collider>(moving, "rizivu/BoxCollider", "geometry");
     zoro::Matrix turned;
     turned.RotationX(0.5f);
-    zoro::Matrix distorted;
     for (const zoro::Vector3f& scale : {Vector3f(2, 1, 1), Vector3f(1, 1, -1)})
     {
-        distorted = turned;
+        zoro::Matrix distorted = turned;
         distorted.Scale(scale);
         ForgetLog();
         EXPECT_FALSE(fixed->SetRotation(distorted));
-        EXPECT_EQ("(BoxCollider) ERROR: the rotation of a geometry without a body must be "
-                  "orthonormal and keep its handedness at '/usr/scene/part/fixed/'\n",
+        EXPECT_FALSE(carried->SetRotation(distorted));
+        EXPECT_EQ("(BoxCollider) ERROR: the rotation of a geometry must be orthonormal and keep "
+                  "its handedness at '/usr/scene/part/fixed/'\n"
+                  "(BoxCollider) ERROR: the rotation of a geometry must be orthonormal and keep "
+                  "its handedness at '/usr/scene/moving/geometry/'\n",
                   TakeErrors());
     }
     EXPECT_TRUE(fixed->SetRotation(turned));
-    boost::shared_ptr<Transform> moving = AddTransform(mScene, Vector3f(5, 0, 0), "moving");
-    Add<Body>(moving, "rizivu/Body", "body");
-    EXPECT_TRUE(Add<Collider>(moving, "rizivu/BoxCollider", "geometry")->SetRotation(distorted));
+    EXPECT_TRUE(carried->SetRotation(turned));
 
     // A ray that starts on the axis of a capsule too thin to give a contact normal.
     boost::shared_ptr<Transform> thin = AddTransform(mScene, Vector3f(0, 0, 10), "thin");
