@@ -1,8 +1,14 @@
 #include <dazozoziz/rubywrapper.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
+#include <vector>
+
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 
 namespace dazozoziz
 {
@@ -24,16 +30,81 @@ void LoadCoreLibrary()
     ruby_options(4, argv);
 }
 
-// The interpreter defers these signals to itself, which would make a plain kill ignored; SIGINT
-// stays its own until the simulation loop installs a handler. A closed peer must not end the
-// process: writes report EPIPE instead.
-void RestoreSignals()
+// The signals that starting the interpreter takes over. It would defer each to its next interrupt
+// check and raise it there as a script error: a plain kill would be ignored, a signal pending
+// during the start would raise where nothing catches it, and a later one would only fail the next
+// script. They get back what they had before the start (their default in a plain process; the
+// simulation server installs its SIGINT handler later, a fuzzer keeps its own).
+const int kTakenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+
+class SignalGuard
 {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
-    std::signal(SIGQUIT, SIG_DFL);
-    std::signal(SIGPIPE, SIG_IGN);
-}
+public:
+    // Blocks the taken signals and takes the pending ones out of the kernel's hands: the
+    // interpreter unblocks every signal while it starts and would swallow them.
+    SignalGuard()
+    {
+        sigemptyset(&mTaken);
+        for (std::size_t i = 0; i < kSignalCount; ++i)
+        {
+            sigaction(kTakenSignals[i], nullptr, &mDispositions[i]);
+            sigaddset(&mTaken, kTakenSignals[i]);
+        }
+        pthread_sigmask(SIG_BLOCK, &mTaken, &mMask);
+        sigset_t pending;
+        sigpending(&pending);
+        for (const int signal : kTakenSignals)
+        {
+            if (sigismember(&pending, signal) == 1 && TakePending(signal))
+            {
+                mHeld.push_back(signal);
+            }
+        }
+    }
+
+    // Blocks them again and gives the dispositions back. A closed peer must not end the process:
+    // writes report EPIPE instead.
+    void Reclaim()
+    {
+        pthread_sigmask(SIG_BLOCK, &mTaken, nullptr);
+        for (std::size_t i = 0; i < kSignalCount; ++i)
+        {
+            sigaction(kTakenSignals[i], &mDispositions[i], nullptr);
+        }
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    // The caller's mask again, then the held signals and those that the interpreter caught
+    // meanwhile are raised: each takes effect as it would have without the interpreter (at once,
+    // or when the caller unblocks it).
+    void Release(const std::vector<int>& caught)
+    {
+        pthread_sigmask(SIG_SETMASK, &mMask, nullptr);
+        std::vector<int> signals = mHeld;
+        signals.insert(signals.end(), caught.begin(), caught.end());
+        for (const int signal : signals)
+        {
+            std::raise(signal);
+        }
+    }
+
+private:
+    static constexpr std::size_t kSignalCount = sizeof(kTakenSignals) / sizeof(kTakenSignals[0]);
+
+    static bool TakePending(int signal)
+    {
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        const timespec now = {0, 0};
+        return sigtimedwait(&one, nullptr, &now) == signal;
+    }
+
+    struct sigaction mDispositions[kSignalCount];
+    sigset_t mMask;
+    sigset_t mTaken;
+    std::vector<int> mHeld; // pending when the start began
+};
 
 // The callees of rb_protect below are left with the interpreter's __builtin_longjmp when they
 // raise, which AddressSanitizer does not see; an instrumented frame would stay poisoned.
@@ -51,6 +122,56 @@ void RestoreSignals()
 [[gnu::no_sanitize_address]] VALUE Backtrace(VALUE exception)
 {
     return rb_funcallv(exception, rb_intern("backtrace"), 0, nullptr);
+}
+
+[[gnu::no_sanitize_address]] VALUE SignalNumber(VALUE exception)
+{
+    return rb_funcallv(exception, rb_intern("signo"), 0, nullptr);
+}
+
+[[gnu::no_sanitize_address]] VALUE CheckInterrupts(VALUE)
+{
+    rb_thread_check_ints();
+    return Qnil;
+}
+
+[[gnu::no_sanitize_address]] VALUE CallFunction(VALUE function)
+{
+    reinterpret_cast<void (*)()>(function)();
+    return Qnil;
+}
+
+// The signals that reached the interpreter's own handlers, taken from it: each would raise at
+// its next interrupt check. Any other error there is printed.
+std::vector<int> TakeCaughtSignals()
+{
+    std::vector<int> caught;
+    // One raise per pending signal; the bound only guards against an interpreter that keeps
+    // raising.
+    for (std::size_t i = 0; i < sizeof(kTakenSignals) / sizeof(kTakenSignals[0]); ++i)
+    {
+        int error = 0;
+        rb_protect(CheckInterrupts, Qnil, &error);
+        if (error == 0)
+        {
+            break;
+        }
+        const VALUE exception = rb_errinfo();
+        int failed = 0;
+        const VALUE number = RTEST(rb_obj_is_kind_of(exception, rb_eSignal))
+                                 ? rb_protect(SignalNumber, exception, &failed)
+                                 : Qnil;
+        if (failed == 0 && FIXNUM_P(number))
+        {
+            caught.push_back(FIX2INT(number));
+            rb_set_errinfo(Qnil);
+        }
+        else
+        {
+            RbPrintError();
+        }
+    }
+    return caught;
 }
 
 // A String's bytes as they are, embedded NULs included.
@@ -102,9 +223,12 @@ void RbStartInterpreter()
     }
     gInterpreterStarted = true;
 
+    SignalGuard signals;
     ruby_init();
+    signals.Reclaim();
+    const std::vector<int> caught = TakeCaughtSignals();
     LoadCoreLibrary();
-    RestoreSignals();
+    signals.Release(caught);
 
     // Without sync the interpreter's own output buffer is lost at exit when stdout is a pipe.
     int error = 0;
@@ -115,6 +239,13 @@ void RbStartInterpreter()
         std::fprintf(stderr, "(ScriptServer) ERROR: cannot make the interpreter's output "
                              "unbuffered\n");
     }
+}
+
+bool RbCallProtected(void (*function)())
+{
+    int error = 0;
+    rb_protect(CallFunction, reinterpret_cast<VALUE>(function), &error);
+    return error == 0;
 }
 
 bool RbIsInterpreterStarted()

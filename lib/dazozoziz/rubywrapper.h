@@ -18,10 +18,16 @@ struct RbArguments
 };
 
 // Starts the interpreter with its core library fully loaded; later calls do nothing. The caller's
-// outermost frame must have set the interpreter's stack base (RUBY_INIT_STACK in main).
+// outermost frame must have set the interpreter's stack base (RUBY_INIT_STACK in main). Signals
+// keep the dispositions they had: the interpreter never defers one, and a signal that arrives
+// during the start takes effect once it is done.
 void RbStartInterpreter();
 
 bool RbIsInterpreterStarted();
+
+// Calls function under protection; false when it raised, its exception left in $! for the caller
+// to report and clear.
+bool RbCallProtected(void (*function)());
 
 // Evaluates text at the top level. On a script error, error is non-zero, the error is printed
 // (RbPrintError) and the result is nil.

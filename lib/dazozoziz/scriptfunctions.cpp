@@ -282,7 +282,8 @@ VALUE Dispatch(const boost::shared_ptr<Leaf>& object, const std::string& functio
 
 } // namespace
 
-void DefineScriptFunctions()
+// Run under protection; a raise leaves it by the interpreter's longjmp (see rubywrapper.cpp).
+[[gnu::no_sanitize_address]] void DefineScriptFunctions()
 {
     rb_define_global_function("selectObject", selectObject, 1);
     rb_define_global_function("selectCall", selectCall, 2);

@@ -16,6 +16,7 @@
 #include <boost/make_shared.hpp>
 
 #include <cstdlib>
+#include <iostream>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -135,7 +136,12 @@ GCValue updateCachedAllNodes(ScriptServer* server, const ParameterList& /*parame
 ScriptServer::ScriptServer() : Leaf("<unnamed>")
 {
     RbStartInterpreter();
-    DefineScriptFunctions();
+    if (!RbCallProtected(&DefineScriptFunctions))
+    {
+        std::cerr << "(ScriptServer) ERROR: cannot define the global script functions: "
+                  << RbGetError() << std::endl;
+        rb_set_errinfo(Qnil);
+    }
     mRelPathPrefix = ".." + zoro::RFile::Sep() + ".." + zoro::RFile::Sep();
 }
 

@@ -3,7 +3,7 @@
 #include <net/addr.h>
 #include <net/exceptions.h>
 
-#include <sys/select.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -83,11 +83,10 @@ bool Network::SelectInput()
     {
         return false;
     }
-    const int fd = mSocket.getFD();
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(fd, &readable);
-    return select(fd + 1, &readable, nullptr, nullptr, nullptr) > 0;
+    // poll, not select: a descriptor numbered FD_SETSIZE or above would write past an fd_set.
+    pollfd wait = {mSocket.getFD(), POLLIN, 0};
+    // A hang-up or a pending error is readable too: the read that follows reports it.
+    return poll(&wait, 1, -1) > 0 && (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 bool Network::PutMessage(const std::string& msg)

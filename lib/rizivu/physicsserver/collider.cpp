@@ -212,6 +212,11 @@ bool Collider::SetRotation(const zoro::Matrix& rot)
         return ODEGateway::Refuse(*this,
                                   "rotation must be finite, within +-1e9 and not degenerate");
     }
+    if (!ODEGateway::IsRigidRotation(rot))
+    {
+        return ODEGateway::Refuse(*this, "the rotation of a geometry must be "
+                                         "orthonormal and keep its handedness");
+    }
     dMatrix3 rotation;
     ConvertRotationMatrix(rot, rotation);
     dGeomSetRotation(mODEGeom, rotation);

@@ -1,6 +1,7 @@
 #include <rizivu/physicsserver/contactjointhandler.h>
 
 #include <dazozoziz/parameterlist.h>
+#include <rizivu/physicsserver/body.h>
 #include <rizivu/physicsserver/collider.h>
 #include <rizivu/physicsserver/odegateway.h>
 #include <rizivu/physicsserver/space.h>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 namespace rizivu
 {
@@ -42,7 +45,7 @@ void CombineValues(int flag, std::initializer_list<TSurfaceValue> values,
 
 } // namespace
 
-ContactJointHandler::ContactJointHandler()
+ContactJointHandler::ContactJointHandler() : mReportedUnsolvable(false)
 {
     // Fields the defaults below do not name (second friction, surface motion) stay zero.
     std::memset(&mSurfaceParameter, 0, sizeof(mSurfaceParameter));
@@ -88,10 +91,40 @@ dJointID ContactJointHandler::CreateContactJoint(const boost::shared_ptr<Collide
     {
         return nullptr;
     }
+    if (!IsSolvable(b1, contact) || !IsSolvable(b2, contact))
+    {
+        return nullptr;
+    }
     CalcSurfaceParam(contact.surface, other->GetSurfaceParameter());
     dJointID joint = dJointCreateContact(world, group, &contact);
     dJointAttach(joint, b1, b2);
     return joint;
+}
+
+bool ContactJointHandler::IsSolvable(dBodyID body, const dContact& contact)
+{
+    if (!body)
+    {
+        return true;
+    }
+    const double inverseMass = ODEGateway::InverseMassAt(body, contact.geom.pos);
+    if (inverseMass <= ODEGateway::kMaxInverseMass)
+    {
+        return true;
+    }
+    if (!mReportedUnsolvable)
+    {
+        mReportedUnsolvable = true;
+        const boost::shared_ptr<Body> node = Body::GetBody(body);
+        std::ostringstream reason;
+        reason << "contact at (" << contact.geom.pos[0] << ", " << contact.geom.pos[1] << ", "
+               << contact.geom.pos[2] << ") gives body '"
+               << (node ? node->GetFullPath() : std::string("?")) << "' the inverse effective mass "
+               << inverseMass << " 1/kg, above " << ODEGateway::kMaxInverseMass
+               << ": its colliders reach too far for its inertia; such contacts are dropped";
+        ODEGateway::Refuse(*this, reason.str());
+    }
+    return false;
 }
 
 void ContactJointHandler::CalcSurfaceParam(dSurfaceParameters& surface,

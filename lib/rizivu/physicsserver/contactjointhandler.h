@@ -60,6 +60,13 @@ protected:
     bool CheckSurfaceValue(const char* what, float value) const;
 
     dSurfaceParameters mSurfaceParameter;
+
+private:
+    // False for a contact that would make ODE's step abort on body (see
+    // ODEGateway::kMaxInverseMass); the first refusal of this handler writes its line.
+    bool IsSolvable(dBodyID body, const dContact& contact);
+
+    bool mReportedUnsolvable;
 };
 
 DECLARE_CLASS(ContactJointHandler);

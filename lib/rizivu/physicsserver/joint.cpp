@@ -89,9 +89,9 @@ void Joint::DestroyODEObject()
 
 // ---- Attaching --------------------------------------------------------------------------------
 
-void Joint::Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2)
+bool Joint::Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2)
 {
-    AttachBodies(body1, body2);
+    return AttachBodies(body1, body2);
 }
 
 bool Joint::AttachBodies(const boost::shared_ptr<Body>& body1, const boost::shared_ptr<Body>& body2)
@@ -143,9 +143,9 @@ std::string Joint::DescribeSide(const boost::shared_ptr<Body>& body)
     return body ? body->GetFullPath() : std::string(gStaticEnvironment);
 }
 
-void Joint::Attach(const std::string& path1, const std::string& path2)
+bool Joint::Attach(const std::string& path1, const std::string& path2)
 {
-    Attach(GetBody(path1), GetBody(path2));
+    return Attach(GetBody(path1), GetBody(path2));
 }
 
 boost::shared_ptr<Body> Joint::GetBody(const std::string& path)
@@ -577,8 +577,7 @@ zoro::Vector3f Joint::GetODEAnchor(void (*get1)(dJointID, dVector3),
     return GetLocalPos(ODEGateway::ToVector3f(world));
 }
 
-float Joint::GetODEAngle(dReal (*first)(dJointID), dReal (*second)(dJointID),
-                         EAxisIndex idx) const
+float Joint::GetODEAngle(dReal (*first)(dJointID), dReal (*second)(dJointID), EAxisIndex idx) const
 {
     if (!mODEJoint)
     {
@@ -643,8 +642,7 @@ dazozoziz::GCValue attach(Joint* self, const dazozoziz::ParameterList& in)
     {
         return false;
     }
-    self->Attach(path1, path2);
-    return true;
+    return self->Attach(path1, path2);
 }
 
 // Parameter number p of the axis, or -1 when there is none; for the value check.

@@ -56,8 +56,9 @@ public:
     void OnLink() override;
     void DestroyODEObject() override;
 
-    // An empty body stands for the static environment.
-    virtual void Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2);
+    // An empty body stands for the static environment. False, with its line, when the attach is
+    // refused and the joint left as it was.
+    virtual bool Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2);
     virtual void SetParameter(int parameter, float value) = 0;
     virtual float GetParameter(int parameter) const = 0;
     virtual void SetJointMaxSpeed1(float speed); // rad/s, stored as a magnitude
@@ -68,7 +69,7 @@ public:
     bool IsLimitJointMaxSpeed2() const { return mIsLimitJointMaxSpeed2; }
 
     // A path that does not resolve leaves its side on the static environment.
-    void Attach(const std::string& path1, const std::string& path2);
+    bool Attach(const std::string& path1, const std::string& path2);
     // Relative paths start at this node; an empty path is the static environment.
     boost::shared_ptr<Body> GetBody(const std::string& path);
     boost::shared_ptr<Body> GetBody(EBodyIndex idx);

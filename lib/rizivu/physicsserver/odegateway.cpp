@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <ostream>
 
 namespace rizivu
@@ -135,6 +136,64 @@ bool ODEGateway::IsValidRotation(const zoro::Matrix& m)
     return std::sqrt(residual) >= 1e-6 * length1;
 }
 
+bool ODEGateway::IsRigidRotation(const zoro::Matrix& m)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            double dot = 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                dot += static_cast<double>(m(i, k)) * m(j, k);
+            }
+            if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= kRotationTolerance))
+            {
+                return false;
+            }
+        }
+    }
+    const double det = m(0, 0) * (static_cast<double>(m(1, 1)) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                       m(0, 1) * (static_cast<double>(m(1, 0)) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                       m(0, 2) * (static_cast<double>(m(1, 0)) * m(2, 1) - m(1, 1) * m(2, 0));
+    return det > 0;
+}
+
+namespace
+{
+
+// The radius of a sphere or capsule; infinity for every other kind.
+double RoundRadius(dGeomID geom)
+{
+    dReal radius = 0;
+    dReal length = 0;
+    switch (dGeomGetClass(geom))
+    {
+    case dSphereClass:
+        return dGeomSphereGetRadius(geom);
+    case dCapsuleClass:
+        dGeomCapsuleGetParams(geom, &radius, &length);
+        return radius;
+    default:
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+} // namespace
+
+bool ODEGateway::IsCollidable(dGeomID o1, dGeomID o2)
+{
+    if (dGeomGetClass(o1) == dRayClass)
+    {
+        return RoundRadius(o2) >= kMinRayTargetRadius;
+    }
+    if (dGeomGetClass(o2) == dRayClass)
+    {
+        return RoundRadius(o1) >= kMinRayTargetRadius;
+    }
+    return true;
+}
+
 namespace
 {
 
@@ -169,6 +228,34 @@ bool ODEGateway::IsValidMass(const dMass& mass)
         }
     }
     return dMassCheck(&mass) != 0 && HasMinimalInertia(mass);
+}
+
+double ODEGateway::InverseMassAt(dBodyID body, const dReal* point)
+{
+    dMass mass;
+    dBodyGetMass(body, &mass);
+    dVector3 r; // body frame, from the body's position, which is its centre of mass
+    dBodyGetPosRelPoint(body, point[0], point[1], point[2], r);
+    const dReal* I = mass.I; // body frame, rows of four
+    // The inverse through the adjugate: I is symmetric, so only the upper triangle is needed.
+    const double c00 = I[5] * I[10] - I[6] * I[9];
+    const double c01 = I[2] * I[9] - I[1] * I[10];
+    const double c02 = I[1] * I[6] - I[2] * I[5];
+    const double c11 = I[0] * I[10] - I[2] * I[8];
+    const double c12 = I[2] * I[4] - I[0] * I[6];
+    const double c22 = I[0] * I[5] - I[1] * I[4];
+    const double det =
+        I[0] * c00 + I[1] * (I[6] * I[8] - I[4] * I[10]) + I[2] * (I[4] * I[9] - I[5] * I[8]);
+    if (!(det > 0) || !(mass.mass > 0))
+    {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double trace = (c00 + c11 + c22) / det;
+    const double lever2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    const double quadratic = (c00 * r[0] * r[0] + c11 * r[1] * r[1] + c22 * r[2] * r[2] +
+                              2 * (c01 * r[0] * r[1] + c02 * r[0] * r[2] + c12 * r[1] * r[2])) /
+                             det;
+    return 1 / mass.mass + lever2 * trace - quadratic;
 }
 
 std::string ODEGateway::RangeReason(const std::string& what)

@@ -36,6 +36,17 @@ public:
     static constexpr double kMinCFM = 1e-10;
     // ODE's hash space aborts on a geometry bound beyond this (2^28 m with its default levels).
     static constexpr double kMaxCollisionCoordinate = 268435456.0;
+    // The largest inverse effective mass a constraint point may give a body. A point far from the
+    // centre of mass of a body with little inertia (a long box on a light body) makes ODE's
+    // solver return non-finite velocities and abort inside the step; measured with contacts on
+    // a plane, from about 1e13 1/kg. Real bodies stay below 1e5 (a robot foot is about 50), and
+    // 1/kMinMass is 1e9, so no body the mass guards accept is refused for its mass alone.
+    static constexpr double kMaxInverseMass = 1e10; // 1/kg
+    // ODE aborts on a ray that meets a sphere or capsule thinner than this: the contact normal
+    // it takes from the radius has no length.
+    static constexpr double kMinRayTargetRadius = 1e-6; // m
+    // How far a geometry's rotation may be from orthonormal (per entry of RᵀR - E).
+    static constexpr double kRotationTolerance = 1e-3;
 
     // Starts ODE at the first call (dInitODE2 plus the per-thread data that dInitODE used to
     // allocate); later calls only change where messages go. The framework never closes ODE:
@@ -50,10 +61,19 @@ public:
     // The 3x3 rotation part only, which is all the engine receives of a matrix: in range, and
     // not so degenerate that ODE cannot orthogonalize it.
     static bool IsValidRotation(const zoro::Matrix& m);
+    // A rotation that moves a geometry without scaling or mirroring it: ODE aborts the step on
+    // the contacts of a distorted one.
+    static bool IsRigidRotation(const zoro::Matrix& m);
+    // False for a ray against a sphere or capsule thinner than kMinRayTargetRadius.
+    static bool IsCollidable(dGeomID o1, dGeomID o2);
     // Planes have no pose: ODE aborts on setting one, binding them to a body or wrapping them.
     static bool IsPlaceable(dGeomID geom) { return dGeomGetClass(geom) != dPlaneClass; }
     // A record ODE accepts for a body, within the physical range.
     static bool IsValidMass(const dMass& mass);
+    // How easily a constraint at point (world frame, m) moves body: 1/m plus the rotational part
+    // summed over three orthogonal directions, |r|² tr(I⁻¹) - rᵀ I⁻¹ r with r the lever from the
+    // centre of mass. Infinity for an inertia that cannot be inverted.
+    static double InverseMassAt(dBodyID body, const dReal* point);
 
     // The refusal convention of every physics node: one line "(<class>) ERROR: <reason>" with
     // the node's path at eError; always false, so that callers can return its result.

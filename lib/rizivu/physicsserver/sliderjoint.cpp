@@ -15,12 +15,14 @@ void SliderJoint::OnLink()
     CreateODEJoint(&dJointCreateSlider);
 }
 
-void SliderJoint::Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2)
+bool SliderJoint::Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2)
 {
-    if (AttachBodies(body1, body2))
+    if (!AttachBodies(body1, body2))
     {
-        SetODEAxis(&dJointSetSliderAxis, zoro::Vector3f(0.0f, 0.0f, 1.0f));
+        return false;
     }
+    SetODEAxis(&dJointSetSliderAxis, zoro::Vector3f(0.0f, 0.0f, 1.0f));
+    return true;
 }
 
 void SliderJoint::SetParameter(int parameter, float value)

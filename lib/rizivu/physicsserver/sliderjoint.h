@@ -17,7 +17,7 @@ public:
 
     void OnLink() override;
     using Joint::Attach;
-    void Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2) override;
+    bool Attach(boost::shared_ptr<Body> body1, boost::shared_ptr<Body> body2) override;
     void SetParameter(int parameter, float value) override;
     float GetParameter(int parameter) const override;
 

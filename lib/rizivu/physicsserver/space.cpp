@@ -55,6 +55,12 @@ void Space::OnLink()
     ApplyInnerCollision();
 }
 
+void Space::OnUnlink()
+{
+    DisableInnerCollision(false);
+    ODEObject::OnUnlink();
+}
+
 void Space::PostPhysicsUpdateInternal()
 {
     if (mODEContactGroup)
@@ -192,6 +198,10 @@ void Space::HandleCollide(dGeomID o1, dGeomID o2)
     // The names only count within one space.
     if (s1 == s2 && (c1->GetNotCollideWithSet().count(c2->GetName()) > 0 ||
                      c2->GetNotCollideWithSet().count(c1->GetName()) > 0))
+    {
+        return;
+    }
+    if (!ODEGateway::IsCollidable(o1, o2))
     {
         return;
     }

@@ -25,6 +25,8 @@ public:
 
     bool ConstructInternal() override;
     void OnLink() override;
+    // Forgets the inner collision switch: a space linked again collides inside until asked anew.
+    void OnUnlink() override;
     void PostPhysicsUpdateInternal() override;
     dSpaceID GetParentSpaceID() override;
     void DestroyODEObject() override;
@@ -33,7 +35,8 @@ public:
     dJointGroupID GetODEJointGroup() const { return mODEContactGroup; }
     bool IsGlobalSpace();
 
-    // Remembered while the space has no handle and applied when it is linked.
+    // A request made before the space has a handle is applied when it is linked; unlinking
+    // forgets it.
     void DisableInnerCollision(bool disable);
     bool GetDisableInnerCollision() const;
 

@@ -1,3 +1,5 @@
+#include "../../../support/childprocess.h"
+
 #include <tesmar3d/utils/network.h>
 
 #include <net/socket.h>
@@ -9,7 +11,11 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -299,3 +305,36 @@ TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
 }
 
 } // namespace
+
+TEST(NetworkTest, WaitsOnADescriptorBeyondTheSelectRange)
+{
+    const int kNoRoom = 2;
+    const ChildOutcome outcome = RunInChild(
+        []
+        {
+            rlimit limit = {};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 4096);
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < FD_SETSIZE + 64)
+            {
+                return kNoRoom;
+            }
+            Link link;
+            link.server.WriteFrame("(a)");
+            // Taken descriptors push the link's socket above the range.
+            for (int fd = 0; fd >= 0 && fd < FD_SETSIZE + 16;)
+            {
+                fd = dup(0);
+            }
+            std::string msg;
+            const bool ok = link.Connect() && link.network.SelectInput() &&
+                            link.network.GetMessage(msg) && msg == "(a)";
+            link.Finish();
+            return ok ? 0 : 1;
+        });
+    if (outcome.ExitedWith(kNoRoom))
+    {
+        GTEST_SKIP() << "the descriptor limit cannot be raised beyond FD_SETSIZE";
+    }
+    EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+}

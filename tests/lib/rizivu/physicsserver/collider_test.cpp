@@ -14,6 +14,7 @@
 #include <rizivu/physicsserver/recorderhandler.h>
 #include <rizivu/physicsserver/spherecollider.h>
 #include <rizivu/physicsserver/transformcollider.h>
+#include <zoro/matrix.h>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,50 @@ TEST_F(ColliderTest, SizesODEWouldAbortOnAreRefused)
     EXPECT_TRUE(IsTrue(Call(*ray, "setParams", {0, 0, 0, 0, 0, 1, -1})));
     EXPECT_FLOAT_EQ(1.0f, capsule->GetRadius());
     mServer->Update(0.02f);
+    EXPECT_EQ("", TakeErrors());
+}
+
+// Values inside the accepted ranges that ODE still aborts on once the geometries collide.
+TEST_F(ColliderTest, GeometriesODEWouldAbortOnInACollisionAreKeptFromIt)
+{
+    // A rotation that scales or mirrors a geometry makes its contacts abort the step, with or
+    // without a body.
+    boost::shared_ptr<rizivu::BoxCollider> fixed =
+        AddCollider<rizivu::BoxCollider>("BoxCollider", "fixed");
+    boost::shared_ptr<Transform> moving = AddTransform(mScene, Vector3f(5, 0, 0), "moving");
+    Add<Body>(moving, "rizivu/Body", "body");
+    boost::shared_ptr<Collider> carried = Add<Collider>(moving, "rizivu/BoxCollider", "geometry");
+    zoro::Matrix turned;
+    turned.RotationX(0.5f);
+    for (const zoro::Vector3f& scale : {Vector3f(2, 1, 1), Vector3f(1, 1, -1)})
+    {
+        zoro::Matrix distorted = turned;
+        distorted.Scale(scale);
+        ForgetLog();
+        EXPECT_FALSE(fixed->SetRotation(distorted));
+        EXPECT_FALSE(carried->SetRotation(distorted));
+        EXPECT_EQ("(BoxCollider) ERROR: the rotation of a geometry must be orthonormal and keep "
+                  "its handedness at '/usr/scene/part/fixed/'\n"
+                  "(BoxCollider) ERROR: the rotation of a geometry must be orthonormal and keep "
+                  "its handedness at '/usr/scene/moving/geometry/'\n",
+                  TakeErrors());
+    }
+    EXPECT_TRUE(fixed->SetRotation(turned));
+    EXPECT_TRUE(carried->SetRotation(turned));
+
+    // A ray that starts on the axis of a capsule too thin to give a contact normal.
+    boost::shared_ptr<Transform> thin = AddTransform(mScene, Vector3f(0, 0, 10), "thin");
+    Add<Body>(thin, "rizivu/Body", "body");
+    ASSERT_TRUE(Add<rizivu::CCylinderCollider>(thin, "rizivu/CCylinderCollider", "geometry")
+                    ->SetParams(1e-30f, 2));
+    boost::shared_ptr<rizivu::RayCollider> ray = Add<rizivu::RayCollider>(
+        AddTransform(mScene, Vector3f(0, 0, 10), "eye"), "rizivu/RayCollider", "geometry");
+    ASSERT_TRUE(IsTrue(Call(*ray, "setParams", {0, 0, 10, 0, 0, 1, 5})));
+    ForgetLog();
+    for (int step = 0; step < 3; ++step)
+    {
+        mServer->Update(0.02f);
+    }
     EXPECT_EQ("", TakeErrors());
 }
 

@@ -3,8 +3,11 @@
 #include "physicstest.h"
 
 #include <rizivu/physicsserver/body.h>
+#include <rizivu/physicsserver/boxcollider.h>
+#include <rizivu/physicsserver/ccylindercollider.h>
 #include <rizivu/physicsserver/collider.h>
 #include <rizivu/physicsserver/contactjointhandler.h>
+#include <rizivu/physicsserver/planecollider.h>
 #include <rizivu/physicsserver/recorderhandler.h>
 #include <rizivu/physicsserver/spherecollider.h>
 
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using rizivu::Body;
@@ -172,6 +176,121 @@ TEST_F(HandlerTest, SurfaceValuesODEWouldAbortOnAreRefused)
     EXPECT_FLOAT_EQ(2.0f, mOwn->GetMinBounceVel());
     EXPECT_FLOAT_EQ(0.005f, mOwn->GetContactSlip1());
     EXPECT_TRUE(std::isinf(mOwn->GetContactMu()));
+}
+
+// Colliders that reach far beyond what their body's inertia can carry, as scene files and scripts
+// can make them: ODE's step would abort on their contacts with the ground (from 1e8 m, within a
+// few steps). Such contacts are dropped with one line; bodies whose mass matches their shape keep
+// their contacts at any accepted size.
+TEST_F(HandlerTest, ContactsThatWouldAbortTheStepAreDroppedWithOneLine)
+{
+    const std::string dropped = "(ContactJointHandler) ERROR: contact at (";
+    const std::string runaway = "(BoxCollider) ERROR: a geometry left the collision range";
+    const std::string groundRunaway = "(PlaneCollider) ERROR: a geometry left the collision range";
+    const struct
+    {
+        const char* what;
+        float groundHeight;    // m
+        Vector3f position;     // m, of the body
+        const char* kind;      // of the collider
+        Vector3f size;         // m: box lengths; radius and length; radius
+        bool matchingMass;     // 1 kg spread over the collider's shape, else the body's default
+        std::string firstLine; // the start of the one error line; empty for none
+    } cases[] = {
+        {"long box", 0, {0, 0, 0.5f}, "BoxCollider", {0.5f, 2e8f, 1}, false, dropped},
+        {"box with a 1e7 m edge",
+         0,
+         {0, 0, 5e6f},
+         "BoxCollider",
+         {1e7f, 1e7f, 1e7f},
+         false,
+         dropped},
+        {"largest box", 0, {0, 0, 0}, "BoxCollider", {1e9f, 1e9f, 1e9f}, false, runaway},
+        {"largest box below the collision range",
+         0,
+         {0, 0, 1e8f},
+         "BoxCollider",
+         {2e8f, 2e8f, 2e8f},
+         false,
+         dropped},
+        {"large sphere", 0, {0, 0, 1e8f}, "SphereCollider", {1e8f, 0, 0}, false, dropped},
+        {"long capsule on its end",
+         0,
+         {0, 0, 5e7f + 0.5f},
+         "CCylinderCollider",
+         {0.5f, 1e8f, 0},
+         false,
+         dropped},
+        {"small box above the lowest ground",
+         -1e9f,
+         {0, 0, 0.05f},
+         "BoxCollider",
+         {0.1f, 0.1f, 0.1f},
+         true,
+         groundRunaway},
+        {"small box deep below the highest ground",
+         1e9f,
+         {0, 0, 0},
+         "BoxCollider",
+         {0.1f, 0.1f, 0.1f},
+         true,
+         groundRunaway},
+        {"long box of matching mass", 0, {0, 0, 0.5f}, "BoxCollider", {0.5f, 2e8f, 1}, true, ""},
+        {"large sphere of matching mass",
+         0,
+         {0, 0, 1e8f},
+         "SphereCollider",
+         {1e8f, 0, 0},
+         true,
+         ""},
+        {"robot foot", 0, {0, 0, 0.01f}, "BoxCollider", {0.16f, 0.08f, 0.02f}, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        boost::shared_ptr<rizivu::PlaneCollider> ground =
+            Add<rizivu::PlaneCollider>(mScene, "rizivu/PlaneCollider", "ground");
+        ASSERT_TRUE(ground->SetParams(0, 0, 1, c.groundHeight));
+        boost::shared_ptr<rizivu::Transform> part = AddTransform(mScene, c.position, "part");
+        boost::shared_ptr<Body> body = Add<Body>(part, "rizivu/Body", "body");
+        boost::shared_ptr<Collider> collider = Add<Collider>(part, std::string("rizivu/") + c.kind);
+        bool sized = false;
+        if (auto box = boost::dynamic_pointer_cast<rizivu::BoxCollider>(collider))
+        {
+            sized = box->SetBoxLengths(c.size) && (!c.matchingMass || body->SetBoxTotal(1, c.size));
+        }
+        else if (auto sphere = boost::dynamic_pointer_cast<rizivu::SphereCollider>(collider))
+        {
+            sized = sphere->SetRadius(c.size[0]) &&
+                    (!c.matchingMass || body->SetSphereTotal(1, c.size[0]));
+        }
+        else if (auto capsule = boost::dynamic_pointer_cast<rizivu::CCylinderCollider>(collider))
+        {
+            sized = capsule->SetParams(c.size[0], c.size[1]) &&
+                    (!c.matchingMass || body->SetCappedCylinderTotal(1, c.size[0], c.size[1]));
+        }
+        ASSERT_TRUE(sized);
+        ForgetLog();
+
+        for (int step = 0; step < 10; ++step)
+        {
+            mServer->Update(0.02f);
+        }
+        const std::string errors = TakeErrors();
+        if (c.firstLine.empty())
+        {
+            EXPECT_EQ("", errors);
+            EXPECT_NEAR(c.position[2], body->GetPosition()[2], 0.01f * std::fabs(c.position[2]));
+        }
+        else
+        {
+            EXPECT_EQ(0u, errors.rfind(c.firstLine, 0)) << errors;
+            EXPECT_EQ(errors.size() - 1, errors.find('\n')) << errors;
+        }
+        part->UnlinkChildren();
+        part->Unlink();
+        ground->Unlink();
+    }
 }
 
 TEST_F(HandlerTest, OneContactOfTwoHandledCollidersMakesOneJoint)

@@ -393,7 +393,7 @@ TEST_F(JointTest, AttachRefusesWhatODECannotTake)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(IsTrue(Call(*c.joint, "attach", c.paths)));
+        EXPECT_TRUE(IsFalse(Call(*c.joint, "attach", c.paths)));
         EXPECT_EQ(TakeErrors().rfind(c.error, 0), 0u);
         EXPECT_EQ(TakeDebug().find("Attaching"), std::string::npos);
     }
@@ -500,7 +500,7 @@ TEST_F(JointTest, WithoutAWorldEverythingReadsZero)
     EXPECT_EQ(TakeErrors(), "(ODEObject) ERROR: found no World node\n");
     EXPECT_FALSE(hinge->GetODEJoint());
 
-    EXPECT_TRUE(IsTrue(Call(*hinge, "attach", {})));
+    EXPECT_TRUE(IsFalse(Call(*hinge, "attach", {})));
     EXPECT_EQ(TakeErrors(), "(Joint) ERROR: Attach called with uninitialized ODE joint\n");
     EXPECT_TRUE(IsTrue(Call(*hinge, "setMaxMotorForce", {0, 10.0f})));
     EXPECT_EQ(FloatOf(Call(*hinge, "getMaxMotorForce", {0})), 0.0f);

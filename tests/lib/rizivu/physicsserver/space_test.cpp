@@ -200,6 +200,20 @@ TEST_F(SpaceTest, ASpaceLinkedAgainCollidesAgain)
     EXPECT_EQ(std::vector<std::string>{"a-b"}, Sorted(CollidingPairs()));
 }
 
+TEST_F(SpaceTest, ASpaceLinkedAgainForgetsThatItKeptItsMembersApart)
+{
+    boost::shared_ptr<Space> inner = Add<Space>(mScene, "rizivu/Space", "inner");
+    inner->DisableInnerCollision(true);
+    inner->Unlink();
+    mScene->AddChildReference(inner);
+    EXPECT_FALSE(inner->GetDisableInnerCollision());
+    AddBox(inner, "a", Vector3f(0, 0, 0));
+    AddBox(inner, "b", Vector3f(0, 0, 0.5f));
+    AddBox(mScene, "outside", Vector3f(0, 0.5f, 0.2f));
+    EXPECT_EQ((std::vector<std::string>{"a-b", "a-outside", "b-outside"}),
+              Sorted(CollidingPairs()));
+}
+
 TEST_F(SpaceTest, NamesKeepCollidersApartOnlyWithinOneSpace)
 {
     boost::shared_ptr<Collider> a = AddBox(mScene, "a", Vector3f(0, 0, 0));

@@ -3,6 +3,9 @@
 #include "../support/simulationfixture.h"
 
 #include <dazozoziz/classobject.h>
+#include <dazozoziz/core.h>
+#include <dazozoziz/gcvalue.h>
+#include <dazozoziz/scriptserver.h>
 #include <rizivu/controlaspect/controlaspect.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
 #include <rizivu/sceneserver/basenode.h>
@@ -471,6 +474,23 @@ TEST_F(SimulationServerTest, InterruptEndsTheRunAfterThePass)
               "InitSimulation StartCycle SenseAgent ActAgent EndCycle StartCycle SenseAgent "
               "ActAgent EndCycle DoneSimulation");
     EXPECT_TRUE(rizivu::SimulationServer::WantsToQuit());
+}
+
+// The interpreter leaves SIGINT to whoever installs a handler after it started.
+TEST_F(SimulationServerTest, AnInterruptFromAScriptReachesTheServerAndTheScriptGoesOn)
+{
+    MakeServers();
+    boost::shared_ptr<dazozoziz::ScriptServer> script = mCore->GetScriptServer();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(script->Eval("Process.kill(:INT, $$); $afterInterrupt = 1"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "(SimulationServer) caught SIGINT. exiting.\n");
+    EXPECT_TRUE(rizivu::SimulationServer::WantsToQuit());
+    dazozoziz::GCValue next;
+    int value = 0;
+    EXPECT_TRUE(script->Eval("$afterInterrupt + 1", next));
+    EXPECT_TRUE(next.GetInt(value));
+    EXPECT_EQ(value, 2);
 }
 
 TEST_F(SimulationServerTest, InterruptBreaksABlockingRead)
