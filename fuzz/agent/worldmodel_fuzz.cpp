@@ -37,12 +37,10 @@ const char* const kFieldVariables = R"(
 
 void CheckModel(const WorldModel& model)
 {
-    const bool valid = model.GetUnum() >= 0 && model.GetUnum() <= 11 &&
-                       model.mGameState.team_index >= TI_NONE &&
-                       model.mGameState.team_index <= TI_RIGHT &&
-                       model.mGameState.play_mode >= PM_BeforeKickOff &&
-                       model.mGameState.play_mode <= PM_NONE && model.hearRobot >= 0 &&
-                       model.hearRobot <= 11;
+    const bool valid =
+        model.GetUnum() >= 0 && model.GetUnum() <= 11 && model.mGameState.team_index >= TI_NONE &&
+        model.mGameState.team_index <= TI_RIGHT && model.mGameState.play_mode >= PM_BeforeKickOff &&
+        model.mGameState.play_mode <= PM_NONE && model.hearRobot >= 0 && model.hearRobot <= 11;
     if (!valid)
     {
         std::abort();

@@ -153,7 +153,8 @@ void WorldModel::DecodeHearMessage(const std::string& msg, int sender)
     heard.selfPos = zoro::Vector2f(x, y);
     heard.ang2ball = static_cast<float>(Digit(msg, H_ANGLE_2_BALL) * 5 - 180);
     const std::uint64_t roleTable =
-        msg.size() > H_ROLE ? math::BaseConverter(Digits(msg, H_ROLE, msg.size()), kSayBase).dec : 0;
+        msg.size() > H_ROLE ? math::BaseConverter(Digits(msg, H_ROLE, msg.size()), kSayBase).dec
+                            : 0;
     math::BaseConverter::TDigits roles;
     math::BaseConverter::convert(roleTable, roles, kRoleBase);
     for (int player = 1; player <= static_cast<int>(gTeamSize); ++player)

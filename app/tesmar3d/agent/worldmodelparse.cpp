@@ -15,11 +15,8 @@ const char* const kOwnTeamName = "Tesmar3D";
 
 // A player's parts as the vision sensor names them, in the order they are tried, with the codes
 // of the vision object names.
-const char* const kPlayerParts[][2] = {{"head", "HEAD"},
-                                       {"llowerarm", "LLA"},
-                                       {"rlowerarm", "RLA"},
-                                       {"lfoot", "LF"},
-                                       {"rfoot", "RF"}};
+const char* const kPlayerParts[][2] = {
+    {"head", "HEAD"}, {"llowerarm", "LLA"}, {"rlowerarm", "RLA"}, {"lfoot", "LF"}, {"rfoot", "RF"}};
 
 // The number at iter, which moves past it; nan and inf are no reading.
 template <typename TNumber>
@@ -286,8 +283,7 @@ void WorldModel::ParseVision(const rizivu::Predicate& predicate)
     }
 }
 
-void WorldModel::ParseVisionPlayer(const rizivu::Predicate& predicate, TIter player,
-                                   int& opponents)
+void WorldModel::ParseVisionPlayer(const rizivu::Predicate& predicate, TIter player, int& opponents)
 {
     std::string team;
     ReadNamedText(predicate, player, "team", team);

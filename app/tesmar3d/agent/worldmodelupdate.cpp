@@ -36,10 +36,10 @@ void WorldModel::Update(const std::string& message)
     // The torso pose is still the previous cycle's: localisation runs later in the update.
     const zoro::Matrix torso = GetRobotPartMatrix(PART_BODY);
     const zoro::Vector3f gyro = mGyroAngularVel;
-    mGyroAngularVel = zoro::Vector3f(
-        torso.m[0] * gyro.x() + torso.m[4] * gyro.y() + torso.m[8] * gyro.z(),
-        torso.m[1] * gyro.x() + torso.m[5] * gyro.y() + torso.m[9] * gyro.z(),
-        torso.m[2] * gyro.x() + torso.m[6] * gyro.y() + torso.m[10] * gyro.z());
+    mGyroAngularVel =
+        zoro::Vector3f(torso.m[0] * gyro.x() + torso.m[4] * gyro.y() + torso.m[8] * gyro.z(),
+                       torso.m[1] * gyro.x() + torso.m[5] * gyro.y() + torso.m[9] * gyro.z(),
+                       torso.m[2] * gyro.x() + torso.m[6] * gyro.y() + torso.m[10] * gyro.z());
 
     ++CurrentCycle;
     const double step = static_cast<double>(mSimTime - mLastSimTime);

@@ -57,9 +57,9 @@ std::map<int, RobotRole> AllRoles(RobotRole role)
     return roles;
 }
 
-const std::map<int, RobotRole> kSentRoles = {{1, GK},      {2, CF},      {3, SFL},    {4, NOROLE},
-                                             {5, NOROLE},  {6, NOROLE},  {7, NOROLE}, {8, NOROLE},
-                                             {9, NOROLE},  {10, NOROLE}, {11, NOROLE}};
+const std::map<int, RobotRole> kSentRoles = {{1, GK},     {2, CF},      {3, SFL},    {4, NOROLE},
+                                             {5, NOROLE}, {6, NOROLE},  {7, NOROLE}, {8, NOROLE},
+                                             {9, NOROLE}, {10, NOROLE}, {11, NOROLE}};
 
 class WorldModelHearTest : public WorldModelFixture
 {
@@ -137,9 +137,9 @@ TEST_F(WorldModelHearTest, MessageFieldsDecode)
     ExpectVector(heard.ballReal, Vector2f(-3.2028f, 7.8948f), "ball");
     ExpectVector(heard.selfPos, Vector2f(-12.2536f, 5.9976f), "position");
     EXPECT_EQ(heard.ang2ball, 0.0f);
-    const std::map<int, RobotRole> roles = {{1, GK},   {2, CF},   {3, SFL},  {4, SFR},
-                                            {5, WFL},  {6, WFR},  {7, CAM},  {8, CDM},
-                                            {9, CBL},  {10, CBR}, {11, FF}};
+    const std::map<int, RobotRole> roles = {{1, GK},  {2, CF},   {3, SFL}, {4, SFR},
+                                            {5, WFL}, {6, WFR},  {7, CAM}, {8, CDM},
+                                            {9, CBL}, {10, CBR}, {11, FF}};
     EXPECT_EQ(heard.roles, roles);
     EXPECT_FALSE(mModel->hear_ball);
     ExpectVector(mModel->GetVisionObjectSense(BALL).realPos, Vector3f(0, 0, 0), "ball");
@@ -159,13 +159,29 @@ TEST_F(WorldModelHearTest, DigitsDecodeOverTheirWholeRange)
         Vector2f ball;
     };
     const Case cases[] = {
-        {"time digit below the cycle's", {75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 36}, 999, false, false,
+        {"time digit below the cycle's",
+         {75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 36},
+         999,
+         false,
+         false,
          Vector2f(-17.0f, -17.0f)},
-        {"time digit equal to the cycle's", {76, 1, 24, 75, 7, 21, 0, 0, 0, 0, 36}, 916, true,
-         false, Vector2f(0.0f, 0.0f)},
-        {"grid corner", {0, 2, 43, 59, 0, 0, 0, 0, 0, 0, 36}, 924, false, true,
+        {"time digit equal to the cycle's",
+         {76, 1, 24, 75, 7, 21, 0, 0, 0, 0, 36},
+         916,
+         true,
+         false,
+         Vector2f(0.0f, 0.0f)},
+        {"grid corner",
+         {0, 2, 43, 59, 0, 0, 0, 0, 0, 0, 36},
+         924,
+         false,
+         true,
          Vector2f(16.9932f, -17.0f)},
-        {"both flags", {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 36}, 924, true, true,
+        {"both flags",
+         {0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 36},
+         924,
+         true,
+         true,
          Vector2f(-17.0f, -17.0f)},
     };
     for (const Case& c : cases)
@@ -190,8 +206,9 @@ TEST_F(WorldModelHearTest, ForeignTextLeavesTheEntries)
     wrongSignature[0] = 'D';
     std::string badDigit = valid;
     badDigit[5] = '~';
-    const std::string cases[] = {"A0" + valid.substr(2), wrongSignature, valid.substr(0, 12),
-                                 valid + "*", badDigit, "M<" + valid.substr(2), "@/" + valid.substr(2)};
+    const std::string cases[] = {
+        "A0" + valid.substr(2), wrongSignature,        valid.substr(0, 12), valid + "*", badDigit,
+        "M<" + valid.substr(2), "@/" + valid.substr(2)};
     for (const std::string& msg : cases)
     {
         SCOPED_TRACE(msg);
@@ -223,7 +240,8 @@ TEST_F(WorldModelHearTest, SeenBallAndTeammateAreKeptUnlessTheAgentIsDown)
 {
     const std::string msg = Say(5, {0, 2, 24, 75, 7, 21, 24, 75, 7, 21, 36});
     mModel->Update("(See (B (pol 1 2 3)) (P (team Tesmar3D) (id 5) (rfoot (pol 1 2 3))))"
-                   "(hear 0 -1 " + msg + ")");
+                   "(hear 0 -1 " +
+                   msg + ")");
     EXPECT_FALSE(mModel->hear_ball);
     ExpectVector(mModel->GetVisionObjectSense(TEAMMATE_5_HEAD).realPos, Vector3f(0, 0, 0),
                  "teammate 5");

@@ -132,9 +132,9 @@ TEST_F(WorldModelUpdateTest, PlayMessageReadsVisionAndTheHeardTeammate)
     ExpectVector(heard.ballReal, Vector2f(0.9996f, 0.4964f), "heard ball");
     ExpectVector(heard.selfPos, Vector2f(-4.5016f, -2.006f), "heard position");
     EXPECT_EQ(heard.ang2ball, 30.0f);
-    const std::map<int, RobotRole> roles = {{1, GK},      {2, CF},      {3, SFL},     {4, NOROLE},
-                                            {5, NOROLE},  {6, NOROLE},  {7, NOROLE},  {8, NOROLE},
-                                            {9, NOROLE},  {10, NOROLE}, {11, NOROLE}};
+    const std::map<int, RobotRole> roles = {{1, GK},     {2, CF},      {3, SFL},    {4, NOROLE},
+                                            {5, NOROLE}, {6, NOROLE},  {7, NOROLE}, {8, NOROLE},
+                                            {9, NOROLE}, {10, NOROLE}, {11, NOROLE}};
     EXPECT_EQ(heard.roles, roles);
     // The ball was seen earlier in the same message; teammate 3 was not seen at all.
     EXPECT_FALSE(model.hear_ball);
@@ -159,7 +159,8 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
         {"first game state latches unum and side",
          {"(time (now 5.2))(GS (unum 7) (team right) (t 0) (pm BeforeKickOff))",
           "(GS (unum 3) (team left) (t 12) (pm PlayOn))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_FLOAT_EQ(m.mSimTime, 5.2f);
              EXPECT_EQ(m.GetUnum(), 7);
              EXPECT_EQ(m.mGameState.team_index, TI_RIGHT);
@@ -176,15 +177,16 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
          [](WorldModel& m) { EXPECT_EQ(m.mGameState.play_mode, PM_PlayOn); },
          ""},
         {"uniform numbers outside 1..11 are refused until a valid one comes",
-         {"(GS (unum 12))", "(GS (unum 0))", "(GS (unum -3))", "(GS (unum 1e30))", "(GS (unum nan))",
-          "(GS (unum 5))", "(GS (unum 6))"},
+         {"(GS (unum 12))", "(GS (unum 0))", "(GS (unum -3))", "(GS (unum 1e30))",
+          "(GS (unum nan))", "(GS (unum 5))", "(GS (unum 6))"},
          [](WorldModel& m) { EXPECT_EQ(m.GetUnum(), 5); },
          "(WorldModel) ERROR: received unum 12\n(WorldModel) ERROR: received unum 0\n"
          "(WorldModel) ERROR: received unum -3\n"
          "(WorldModel) ERROR: received unum 2147483647\n"},
         {"hinge joints by perceptor name, any name starting with H",
          {"(HJ (n hj1) (ax 12.5))(HJ (n xyz) (ax 1))(HJX (n hj2) (ax 7.9))(ACC (n hj2) (ax 3))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_EQ(m.mHingeJointSenseMap.size(), 2u);
              EXPECT_EQ(m.GetHingeJointSense(JID_HEAD_1).angle, 12.5f);
              EXPECT_EQ(m.GetHingeJointSense(JID_HEAD_1).rate, 0.0f);
@@ -194,14 +196,16 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
         {"a name-only sub-list is absent, the first named one counts",
          {"(HJ (n hj1) (ax 4))", "(HJ (n hj1) (ax) (ax 5))", "(HJ (n) (n hj1) (ax 6))",
           "(HJ (n hj2) (ax 1) (ax 2))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_EQ(m.GetHingeJointSense(JID_HEAD_1).angle, 4.0f);
              EXPECT_EQ(m.GetHingeJointSense(JID_HEAD_2).angle, 1.0f);
          },
          ""},
         {"universal joints need both angles",
          {"(UJ (n llj1) (ax1 10) (ax2 20))(UJ (n llj2) (ax1 30))(UJ (n foo) (ax1 1) (ax2 2))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_EQ(m.mUniversalJointSenseMap.size(), 1u);
              EXPECT_EQ(m.GetUniversalJointSense(JID_LLEG_1).angle1, 10.0f);
              EXPECT_EQ(m.GetUniversalJointSense(JID_LLEG_1).angle2, 20.0f);
@@ -210,7 +214,8 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
         {"feet by name, absent values stay zero",
          {"(FRP (n lf) (c 0.01 0.02 -0.01) (f 1 2 22.5))(FRP (n rf) (c 1 2 3))"
           "(FRP (n xf) (f 9 9 9))(FRP (c 5 5 5) (f 5 5 5))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              ExpectVector(m.mLFCenter, Vector3f(0.01f, 0.02f, -0.01f), "left centre");
              ExpectVector(m.mLFForce, Vector3f(1.0f, 2.0f, 22.5f), "left force");
              ExpectVector(m.mRFCenter, Vector3f(1.0f, 2.0f, 3.0f), "right centre");
@@ -227,9 +232,11 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
          [](WorldModel& m) { EXPECT_FLOAT_EQ(m.mSimTime, 3.5f); },
          ""},
         {"one vision predicate: landmarks and the ball, unknown names skipped",
-         {"(See (B (pol 2.5 10 -20)) (L (pol 1 2 3) (pol 4 5 6)) (F9X (pol 1 1 1)) (G1L (pol 1 nan 2))"
+         {"(See (B (pol 2.5 10 -20)) (L (pol 1 2 3) (pol 4 5 6)) (F9X (pol 1 1 1)) (G1L (pol 1 nan "
+          "2))"
           " (F2L (pol 1 2)) (G2L (pol 3 4 5 6)) B (7 (pol 1 1 1)) ((B) (pol 1 1 1)))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_TRUE(m.receive_vision_info);
              EXPECT_EQ(m.vo_loc_num[BALL], 1);
              EXPECT_EQ(m.vo_loc_num[GOAL_2_L], 1);
@@ -244,7 +251,8 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
          ""},
         {"every vision predicate starts the flags afresh",
          {"(See (B (pol 2.5 10 -20)))(See (G1R (pol 1 2 3)))"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_EQ(m.vo_loc_num[BALL], 0);
              EXPECT_EQ(m.vo_loc_num[GOAL_1_R], 1);
          },
@@ -255,8 +263,10 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
           " (P (id 1) (head (pol 7 8 9)) (lfoot (pol 1 1 1)))"
           " (P (team Tesmar3D) (id 12) (head (pol 1 1 1)))"
           " (P (team Tesmar3D) (head (pol 1 1 1)))"
-          " (P (team Tesmar3D) (id 4) (head (pol 1 1)) (llowerarm) (rlowerarm (x 1)) (lfoot (pol 2 3 4))))"},
-         [](WorldModel& m) {
+          " (P (team Tesmar3D) (id 4) (head (pol 1 1)) (llowerarm) (rlowerarm (x 1)) (lfoot (pol 2 "
+          "3 4))))"},
+         [](WorldModel& m)
+         {
              EXPECT_EQ(m.vo_loc_num[TEAMMATE_3_RLA], 1);
              EXPECT_EQ(m.vo_loc_num[OPPONENT_1_RF], 1);
              EXPECT_EQ(m.vo_loc_num[OPPONENT_2_HEAD], 1);
@@ -269,14 +279,14 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
          },
          ""},
         {"opponents beyond eleven have no names",
-         {"(See " + std::string(
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
-                        "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1))))")},
-         [](WorldModel& m) {
+         {"(See " + std::string("(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
+                                "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
+                                "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
+                                "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
+                                "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1)))"
+                                "(P (team R) (head (pol 1 1 1)))(P (team R) (head (pol 1 1 1))))")},
+         [](WorldModel& m)
+         {
              for (int k = 0; k < 11; ++k)
              {
                  EXPECT_EQ(m.vo_loc_num[OPPONENT_1_HEAD + 5 * k], 1) << k;
@@ -285,7 +295,8 @@ TEST_F(WorldModelUpdateTest, ReadersFollowTheGrammar)
          ""},
         {"predicates before a faulty expression are read",
          {"(time (now 4.2))(GS (pm PlayOn)) ) (GS (pm GameOver))", "(time (now 5))(GS (t 3)"},
-         [](WorldModel& m) {
+         [](WorldModel& m)
+         {
              EXPECT_FLOAT_EQ(m.mSimTime, 5.0f);
              EXPECT_EQ(m.mGameState.play_mode, PM_PlayOn);
              EXPECT_EQ(m.mGameState.match_time, 0.0f);
