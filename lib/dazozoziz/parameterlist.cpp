@@ -11,6 +11,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace dazozoziz
 {
@@ -117,6 +118,11 @@ void ParameterList::AddValue(const boost::any& value)
     mList.push_back(value);
 }
 
+void ParameterList::AddValue(boost::any&& value)
+{
+    mList.push_back(std::move(value));
+}
+
 ParameterList& ParameterList::AddList()
 {
     mList.push_back(ParameterList());
@@ -126,6 +132,14 @@ ParameterList& ParameterList::AddList()
 int ParameterList::GetSize() const
 {
     return static_cast<int>(mList.size());
+}
+
+void ParameterList::Reserve(int count)
+{
+    if (count > 0)
+    {
+        mList.reserve(static_cast<std::size_t>(count));
+    }
 }
 
 bool ParameterList::IsEmpty() const

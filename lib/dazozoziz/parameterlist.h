@@ -27,10 +27,14 @@ public:
     virtual ~ParameterList();
 
     void AddValue(const boost::any& value);
+    // Takes over a temporary value instead of copying it: parsers add every atom this way.
+    void AddValue(boost::any&& value);
     // The reference points into this list: adding anything else may move it.
     ParameterList& AddList();
 
     int GetSize() const;
+    // Room for count values in all, so that adding them does not move the list.
+    void Reserve(int count);
     bool IsEmpty() const;
     void Clear();
     void Pop_Front();

@@ -65,6 +65,13 @@ void SexpParser::SexpToPredicate(rizivu::PredicateList& list, const sexp_t* expr
 // Recursion follows the nesting, which the reader bounds.
 void SexpParser::SexpToList(dazozoziz::ParameterList& parameterList, const sexp_t* element)
 {
+    // Sized once: grown entry by entry, a list moved its values several times.
+    int count = 0;
+    for (const sexp_t* sibling = element; sibling != nullptr; sibling = sibling->next)
+    {
+        ++count;
+    }
+    parameterList.Reserve(count);
     for (; element != nullptr; element = element->next)
     {
         if (element->ty == SEXP_VALUE)

@@ -124,6 +124,20 @@ enum RobotRole : int {
 };
 const unsigned int NUM_ROLES = 12;  // NOROLE included
 
+// The fields of the team say message by their first position. Every position from H_TIME on
+// carries one digit 0..83 as the character with the code digit + 42; a field of several
+// positions is a base-84 number, least significant digit first.
+enum HIChar : int {
+  H_SIGNATURE = 0,     // 'A' + sender number
+  H_IDENTITY = 1,      // '0' + sender number
+  H_TIME = 2,          // sender's cycle modulo 84
+  H_BIN = 3,           // bit 0 fallen, bit 1 sees the ball
+  H_BALL = 4,          // four digits: ball X + 5000 Y
+  H_SELF = 8,          // four digits: own X + 5000 Y
+  H_ANGLE_2_BALL = 12, // ball direction in steps of 5 degrees
+  H_ROLE = 13          // the rest: the role table, base 12 per player
+};
+
 const float BodyWalkingHeight = 0.3431f;  // m, torso height of a walking robot
 const float BallHeight = 0.0403f;         // m, centre of the resting ball
 const int LEFT_SIDE = 1;

@@ -10,7 +10,8 @@
 // the robot's right, y forward, z up) and the own-side view (as if the team played from the left).
 //
 // Sources: worldmodel.cpp holds state, linking, tables, field settings and the script functions;
-// worldmodelqueries.cpp the read side and the frame conversions.
+// worldmodelqueries.cpp the read side and the frame conversions; worldmodelupdate.cpp the update
+// cycle; worldmodelparse.cpp the perception readers; worldmodelhear.cpp the team messages.
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/senserecords.h>
 #include <tesmar3d/agent/timeddata.h>
@@ -18,6 +19,7 @@
 #include <dazozoziz/classobject.h>
 #include <dazozoziz/leaf.h>
 #include <rizivu/gamecontrolserver/baseparser.h>
+#include <rizivu/gamecontrolserver/predicate.h>
 #include <soccer/soccertypes.h>
 #include <zoro/matrix.h>
 #include <zoro/vector2.h>
@@ -55,6 +57,16 @@ public:
 
     // Reads the field sizes from the script variables "Soccer.*" and places the landmarks.
     void UpdatePlayFieldSettings();
+
+    // One cycle: reads the perception message into the model and advances CurrentCycle. Without
+    // a parser (before linking, after unlinking) nothing is read and the rest still runs.
+    void Update(const std::string& message);
+
+    // Team messages. The role table heard from player agentNum (1..11) replaces roles; false,
+    // with roles unchanged, for any other number.
+    bool GetHearRoles(int agentNum, std::map<int, RobotRole>& roles) const;
+    // Writes the own entry of mHearInfoMap, so that it compares with the heard ones.
+    void UpdateSelfHearInfo(std::map<int, RobotRole>& roles);
 
     // Name tables and field landmarks.
     void SetupJointIDMap();
@@ -204,6 +216,27 @@ public:
     sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
     std::vector<ObjectStates> mPlayerStateMap;        // 0..10 teammates, 11..21 opponents
     std::vector<THingeJointSenseMap> JSVector;        // hinge history, newest first, at most 10
+
+private:
+    // Hands every predicate to its reader, chosen by the first letter of the name ("G" by the
+    // second). A non-finite number anywhere counts as missing: the member keeps its value.
+    void ParseMessage(const std::string& message);
+    void ParseTime(const rizivu::Predicate& predicate);
+    void ParseGameState(const rizivu::Predicate& predicate);
+    void ParseGyro(const rizivu::Predicate& predicate);
+    void ParseFRP(const rizivu::Predicate& predicate);
+    void ParseHingeJointInfo(const rizivu::Predicate& predicate);
+    void ParseUniversalJointInfo(const rizivu::Predicate& predicate);
+    void ParseVision(const rizivu::Predicate& predicate);
+    // The players of a vision predicate; opponents counts the opponents read so far.
+    void ParseVisionPlayer(const rizivu::Predicate& predicate, rizivu::Predicate::Iterator player,
+                           int& opponents);
+    // Stores the "pol" reading of the list iter stands in, when all three values are there.
+    void ReadVisionSense(const rizivu::Predicate& predicate, rizivu::Predicate::Iterator iter,
+                         VisionObject vo);
+    void ParseHearInfo(const rizivu::Predicate& predicate);
+    // Decodes a checked say message of sender into its entry and fills in what vision lacks.
+    void DecodeHearMessage(const std::string& msg, int sender);
 };
 
 DECLARE_CLASS(WorldModel);

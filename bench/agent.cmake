@@ -1,0 +1,5 @@
+# The agent's world model reading perception messages; the messages are the tests' canned ones.
+tesmar_add_bench(worldmodel_bench SOURCES agent/worldmodel_bench.cpp
+                 DEPS sexpparser tesmar3d_agent tesmar_ruby_bench_main)
+target_include_directories(worldmodel_bench
+  PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/tesmar3d/support)
