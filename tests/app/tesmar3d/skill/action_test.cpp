@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,25 @@ TEST_F(ActionTest, FallTestAndJointAnglesOutOfRange)
     EXPECT_EQ(mSkill->GetJointAngle(23), -1000.0f);
     EXPECT_EQ(mSkill->GetIKJAngle(-1, true), -1000.0f);
     EXPECT_EQ(mSkill->GetIKJVel(6, false), -1000.0f);
+}
+
+TEST_F(ActionTest, KinematicsSpeedsGoToOneLeg)
+{
+    for (int i = 0; i < 6; ++i)
+    {
+        mSkill->mIKJVelRight[i] = 0.5f * static_cast<float>(i + 1);
+    }
+    mSkill->body = [](ProbeSkill& s) { s.ApplyIKJVel(false); };
+    std::map<std::string, std::string> e = Elements(Cycle(*mSkill));
+    const char* const right[] = {"rle1", "rle2", "rle3", "rle4", "rle5", "rle6"};
+    const char* const expected[] = {"0.5", "1", "1.5", "2", "2.5", "3"};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(e[right[i]], expected[i]) << right[i];
+    }
+    EXPECT_EQ(e["lle1"], "0");
+    EXPECT_EQ(mSkill->GetIKJVel(5, false), 3.0f);
+    EXPECT_EQ(mSkill->GetIKJVel(5, true), 0.0f);
 }
 
 TEST_F(ActionTest, LocalVectorFollowsTheFormula)
