@@ -1,0 +1,6 @@
+#include "block.h"
+
+void Class_Block::DefineClass()
+{
+    DefineBaseClass("Action");
+}

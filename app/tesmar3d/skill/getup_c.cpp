@@ -1,0 +1,6 @@
+#include "getup.h"
+
+void Class_GetUp::DefineClass()
+{
+    DefineBaseClass("Action");
+}

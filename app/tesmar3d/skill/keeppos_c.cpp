@@ -1,0 +1,6 @@
+#include "keeppos.h"
+
+void Class_KeepPos::DefineClass()
+{
+    DefineBaseClass("Action");
+}
