@@ -1,1 +1,1 @@
-tesmar_add_fuzzer(physicsserver_script_fuzz SOURCES physicsserver/script_fuzz.cpp DEPS rizivu fuzzcore)
+tesmar_add_fuzzer(physicsserver_script_fuzz SOURCES physicsserver/script_fuzz.cpp DEPS rizivu soccer fuzzcore)

@@ -20,6 +20,7 @@
 #include <soccer/ball/ball.h>
 #include <soccer/objectstate/objectstate.h>
 #include <soccer/soccernode/soccernode.h>
+#include <soccer/visionperceptor/visionperceptor.h>
 
 #include <boost/shared_ptr.hpp>
 
@@ -59,6 +60,7 @@ Plugin::Plugin(dazozoziz::Dazozoziz& zg)
     core->RegisterClassObject(new Class_AgentState(), bare);
     core->RegisterClassObject(new Class_ObjectState(), bare);
     core->RegisterClassObject(new Class_SoccerNode(), bare);
+    core->RegisterClassObject(new Class_VisionPerceptor(), bare);
     core->RegisterClassObject(new Class_Ball(), bare);
 }
 

@@ -1,8 +1,10 @@
 // Bytes become script calls on a small physics scene (world, spaces, ground, bodies with every
-// collider kind, both handler kinds), interleaved with scene steps, followed by a full unlink.
-// Arguments run through texts, ints, floats (zero, negatives, nan, infinities, huge and tiny),
-// doubles, bools, vectors and empty values. Whatever the calls, ODE must never be reached with
-// a value it aborts the process on.
+// collider kind, both handler kinds, an agent whose eye holds its own state and a vision
+// perceptor, landmarks and an object at the eye), interleaved with scene steps and percepts,
+// followed by a full unlink. Arguments run through texts, ints, floats (zero, negatives, nan,
+// infinities, huge and tiny), doubles, bools, vectors and empty values. Whatever the calls, ODE
+// must never be reached with a value it aborts the process on, and while the vision's accepted
+// noise settings stay at most 1000 every number it reports is finite.
 #include "../support/fuzzcore.h"
 
 #include <dazozoziz/class.h>
@@ -10,6 +12,9 @@
 #include <dazozoziz/corecontext.h>
 #include <dazozoziz/node.h>
 #include <dazozoziz/parameterlist.h>
+#include <rizivu/agentaspect/agentaspect.h>
+#include <rizivu/agentaspect/perceptor.h>
+#include <rizivu/gamecontrolserver/predicate.h>
 #include <rizivu/physicsserver/body.h>
 #include <rizivu/physicsserver/boxcollider.h>
 #include <rizivu/physicsserver/ccylindercollider.h>
@@ -29,15 +34,22 @@
 #include <rizivu/sceneserver/scene.h>
 #include <rizivu/sceneserver/sceneimporter.h>
 #include <rizivu/sceneserver/sceneserver.h>
+#include <rizivu/sceneserver/scriptarguments.h>
 #include <rizivu/sceneserver/transform.h>
+#include <soccer/agentstate/agentstate.h>
+#include <soccer/objectstate/objectstate.h>
+#include <soccer/soccernode/soccernode.h>
+#include <soccer/visionperceptor/visionperceptor.h>
 #include <zoro/vector3.h>
 
 #include <boost/any.hpp>
+#include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -111,7 +123,12 @@ const char* const gFunctions[] = {"setGravity",
                                   "setContactMu",
                                   "setLocalPos",
                                   "setLocalRotation",
-                                  "setLocalTransform"};
+                                  "setLocalTransform",
+                                  "setNoiseParams",
+                                  "addNoise",
+                                  "useRandomNoise",
+                                  "setSenseMyPos",
+                                  "setStaticSenseAxis"};
 const std::size_t gFunctionCount = sizeof gFunctions / sizeof gFunctions[0];
 
 const char* const gTexts[] = {"1",
@@ -240,6 +257,12 @@ void RegisterClasses(dazozoziz::Core& core)
     core.RegisterClassObject(new rizivu::Class_CollisionHandler(), rizivu);
     core.RegisterClassObject(new rizivu::Class_ContactJointHandler(), rizivu);
     core.RegisterClassObject(new rizivu::Class_RecorderHandler(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_AgentAspect(), rizivu);
+    core.RegisterClassObject(new rizivu::Class_Perceptor(), rizivu);
+    core.RegisterClassObject(new Class_SoccerNode(), "/");
+    core.RegisterClassObject(new Class_ObjectState(), "/");
+    core.RegisterClassObject(new Class_AgentState(), "/");
+    core.RegisterClassObject(new Class_VisionPerceptor(), "/");
 }
 
 Fixture* MakeFixture()
@@ -257,14 +280,19 @@ class SceneBuilder
 public:
     explicit SceneBuilder(dazozoziz::Core& core) : mCore(core) {}
 
+    // target: scripts may call the leaf's functions.
     boost::shared_ptr<dazozoziz::Leaf> Add(const boost::shared_ptr<dazozoziz::Leaf>& parent,
-                                           const std::string& classPath, const std::string& name)
+                                           const std::string& classPath, const std::string& name,
+                                           bool target = true)
     {
         boost::shared_ptr<dazozoziz::Leaf> leaf =
             boost::dynamic_pointer_cast<dazozoziz::Leaf>(mCore.New(classPath));
         leaf->SetName(name);
         parent->AddChildReference(leaf);
-        targets.push_back(leaf);
+        if (target)
+        {
+            targets.push_back(leaf);
+        }
         return leaf;
     }
 
@@ -279,7 +307,19 @@ public:
         return Add(part, "rizivu/" + collider, "geometry");
     }
 
+    // A landmark: a transform at pos holding an object state. Neither is a target: a script
+    // that moved it to 1e30 m would make its distance infinite.
+    void AddLandmark(const boost::shared_ptr<dazozoziz::Leaf>& parent, const std::string& name,
+                     const zoro::Vector3f& pos)
+    {
+        boost::shared_ptr<dazozoziz::Leaf> place = Add(parent, "rizivu/Transform", name, false);
+        boost::static_pointer_cast<rizivu::Transform>(place)->SetLocalPos(pos);
+        boost::static_pointer_cast<ObjectState>(Add(place, "ObjectState", "state", false))
+            ->SetPerceptName(name, ObjectState::PT_Default);
+    }
+
     std::vector<boost::shared_ptr<dazozoziz::Leaf>> targets;
+    boost::shared_ptr<VisionPerceptor> vision;
 
 private:
     dazozoziz::Core& mCore;
@@ -305,10 +345,71 @@ boost::shared_ptr<rizivu::Scene> BuildScene(SceneBuilder& builder)
     builder.AddPart(scene, "ray", 1.7f, "RayCollider");
     boost::shared_ptr<dazozoziz::Leaf> inner = builder.Add(scene, "rizivu/Space", "inner");
     builder.AddPart(inner, "inside", 0.3f, "SphereCollider");
+
+    builder.AddLandmark(scene, "F1L", zoro::Vector3f(-10, 7, 0));
+    builder.AddLandmark(scene, "G2R", zoro::Vector3f(10, -1, 0.8f));
+    builder.AddLandmark(scene, "top", zoro::Vector3f(0, 0, 3.5f));
+    boost::shared_ptr<dazozoziz::Leaf> agent = builder.Add(scene, "rizivu/AgentAspect", "agent", false);
+    boost::shared_ptr<dazozoziz::Leaf> eye = builder.Add(agent, "rizivu/Transform", "head", false);
+    boost::static_pointer_cast<rizivu::Transform>(eye)->SetLocalPos(zoro::Vector3f(0, 0, 1.5f));
+    boost::shared_ptr<AgentState> own =
+        boost::static_pointer_cast<AgentState>(builder.Add(eye, "AgentState", "AgentState", false));
+    own->SetTeamIndex(TI_RIGHT);
+    own->SetPerceptName("Team", ObjectState::PT_Default, ObjectState::PT_Player);
+    builder.vision = boost::static_pointer_cast<VisionPerceptor>(
+        builder.Add(eye, "VisionPerceptor", "vision"));
+    builder.AddLandmark(eye, "here", zoro::Vector3f(0, 0, 0));
     return scene;
 }
 
-void CallFunction(Reader& in, const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& targets)
+// Whether the vision's last accepted noise settings all lie within 1000.
+bool gModestNoise = true;
+
+void NoteNoiseSettings(const dazozoziz::ParameterList& arguments)
+{
+    float values[4];
+    rizivu::ReadArguments(arguments, values[0], values[1], values[2], values[3]);
+    gModestNoise = true;
+    for (float value : values)
+    {
+        gModestNoise = gModestNoise && value <= 1000;
+    }
+}
+
+void CheckFinite(const dazozoziz::ParameterList& list)
+{
+    for (const boost::any& value : list)
+    {
+        if (const dazozoziz::ParameterList* nested = boost::any_cast<dazozoziz::ParameterList>(&value))
+        {
+            CheckFinite(*nested);
+        }
+        else if (const float* number = boost::any_cast<float>(&value))
+        {
+            if (!std::isfinite(*number))
+            {
+                std::abort();
+            }
+        }
+    }
+}
+
+void Percept(const boost::shared_ptr<VisionPerceptor>& vision)
+{
+    boost::shared_ptr<rizivu::PredicateList> list = boost::make_shared<rizivu::PredicateList>();
+    vision->Percept(list);
+    if (!gModestNoise)
+    {
+        return;
+    }
+    for (const rizivu::Predicate& predicate : *list)
+    {
+        CheckFinite(predicate.parameter);
+    }
+}
+
+void CallFunction(Reader& in, const std::vector<boost::shared_ptr<dazozoziz::Leaf>>& targets,
+                  const boost::shared_ptr<VisionPerceptor>& vision)
 {
     const boost::shared_ptr<dazozoziz::Leaf>& target = targets[in.Next() % targets.size()];
     const char* function = gFunctions[in.Next() % gFunctionCount];
@@ -319,9 +420,16 @@ void CallFunction(Reader& in, const std::vector<boost::shared_ptr<dazozoziz::Lea
     {
         arguments.AddValue(NextArgument(in));
     }
-    if (proc != nullptr)
+    if (proc == nullptr)
     {
-        proc(target.get(), arguments);
+        return;
+    }
+    dazozoziz::GCValue result = proc(target.get(), arguments);
+    bool accepted = false;
+    if (target == vision && std::strcmp(function, "setNoiseParams") == 0 &&
+        result.GetBool(accepted) && accepted)
+    {
+        NoteNoiseSettings(arguments);
     }
 }
 
@@ -348,18 +456,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     SceneBuilder builder(*gFixture->core);
     boost::shared_ptr<rizivu::Scene> scene = BuildScene(builder);
+    gModestNoise = true;
     Reader in(data, size);
     for (int operation = 0; operation < 64 && !in.AtEnd(); ++operation)
     {
-        if (in.Next() % 4 == 0)
+        switch (in.Next() % 5)
         {
+        case 0:
             Step(in);
-        }
-        else
-        {
-            CallFunction(in, builder.targets);
+            break;
+        case 1:
+            Percept(builder.vision);
+            break;
+        default:
+            CallFunction(in, builder.targets, builder.vision);
         }
     }
+    Percept(builder.vision);
     for (int step = 0; step < 3; ++step)
     {
         gFixture->server->Update(0.02f);

@@ -49,6 +49,7 @@ const std::vector<Row> kRows = {
     {16, "AgentState", "ObjectState", true},
     {17, "ObjectState", "SoccerNode", true},
     {18, "SoccerNode", "rizivu/BaseNode", true},
+    {19, "VisionPerceptor", "rizivu/Perceptor", true},
     {20, "Ball", "rizivu/Transform", true},
 };
 
