@@ -50,6 +50,11 @@ const std::vector<Row> kRows = {
     {17, "ObjectState", "SoccerNode", true},
     {18, "SoccerNode", "rizivu/BaseNode", true},
     {20, "Ball", "rizivu/Transform", true},
+    {21, "BallStateAspect", "SoccerControlAspect", true},
+    {22, "GameStateAspect", "SoccerControlAspect", true},
+    {23, "GameStateItem", "rizivu/MonitorItem", true},
+    {24, "SoccerControlAspect", "rizivu/ControlAspect", false},
+    {25, "SoccerRuleAspect", "SoccerControlAspect", true},
 };
 
 class PluginTest : public testing::Test

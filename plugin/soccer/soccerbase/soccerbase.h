@@ -46,6 +46,8 @@ class Transform;
 
 class AgentState;
 class Ball;
+class GameStateAspect;
+class SoccerRuleAspect;
 
 class SoccerBase
 {
@@ -60,6 +62,11 @@ public:
     static bool
     GetGameControlServer(const dazozoziz::Leaf& base,
                          boost::shared_ptr<rizivu::GameControlServer>& game_control_server);
+    // Not cached.
+    static bool GetGameState(const dazozoziz::Leaf& base,
+                             boost::shared_ptr<GameStateAspect>& game_state);
+    static bool GetSoccerRuleAspect(const dazozoziz::Leaf& base,
+                                    boost::shared_ptr<SoccerRuleAspect>& soccer_rule_aspect);
     static boost::shared_ptr<rizivu::ControlAspect> GetControlAspect(const dazozoziz::Leaf& base,
                                                                      const std::string& name);
 
