@@ -1,6 +1,12 @@
 // The game state: modes and clocks, sides, uniforms, initial positions, and the monitor item
 // that reports it.
+#include "../../lib/rizivu/monitorserver/testmonitor.h"
 #include "matchfixture.h"
+
+#include <dazozoziz/corecontext.h>
+#include <rizivu/monitorserver/monitorserver.h>
+#include <rizivu/monitorserver/monitorsystem.h>
+#include <rizivu/simulationserver/simulationserver.h>
 
 #include <sexpparser/sexpparser.h>
 #include <zoro/randomengine.h>
@@ -166,6 +172,38 @@ TEST_F(GameStateTest, ItemReportsSettingsOnceAndChangesPerUpdate)
 
     item->Unlink();
     EXPECT_EQ(Text(*item, false), "");
+}
+
+TEST_F(GameStateTest, MonitorServerSendsTheItemsPredicates)
+{
+    DefineSoccerVar("FieldLength", "9.0");
+    DefineSoccerVar("FieldWidth", "6.0");
+    const std::string rizivu = "rizivu/";
+    mCore->RegisterClassObject(new rizivu::Class_MonitorServer(), rizivu);
+    mCore->RegisterClassObject(new rizivu::Class_MonitorSystem(), rizivu);
+    RegisterTestClass(new Class_TestMonitorSystem());
+    boost::shared_ptr<rizivu::SimulationServer> simulation =
+        New<rizivu::SimulationServer>("rizivu/SimulationServer");
+    simulation->SetName("simulation");
+    ASSERT_TRUE(mCore->Get("/sys/server")->AddChildReference(simulation));
+    boost::shared_ptr<rizivu::MonitorServer> monitor =
+        boost::dynamic_pointer_cast<rizivu::MonitorServer>(
+            mCore->CreateContext()->New("rizivu/MonitorServer", "/sys/server/monitor"));
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(monitor->RegisterMonitorSystem("TestMonitorSystem"));
+    ASSERT_TRUE(monitor->RegisterMonitorItem("GameStateItem"));
+
+    EXPECT_EQ(monitor->GetMonitorHeaderInfo(), "H FieldLength FieldWidth play_modes");
+    gameState->SetTeamName(TI_RIGHT, "B");
+    EXPECT_EQ(monitor->GetMonitorData(), "U time team_right half score_left score_right play_mode");
+
+    for (const boost::shared_ptr<dazozoziz::Leaf>& server :
+         {boost::static_pointer_cast<dazozoziz::Leaf>(monitor),
+          boost::static_pointer_cast<dazozoziz::Leaf>(simulation)})
+    {
+        server->UnlinkChildren();
+        server->Unlink();
+    }
 }
 
 } // namespace
