@@ -6,6 +6,11 @@
 //   AgentState     a player's object state: team, number, battery, messages
 //   Ball           the ball's transform, which stores kicks for its body
 //   SoccerBase     the helpers below, with the process-wide caches of what they found
+//   SoccerControlAspect  base of the match aspects below the game control server; recorders
+//   BallStateAspect      last toucher, ball on the field, last valid position, goal
+//   GameStateAspect      play mode and clocks, half, teams, uniforms, scores
+//   GameStateItem        the game state as monitor predicates
+//   SoccerRuleAspect     the referee
 //
 // SoccerBase: the static helpers through which the soccer plug-ins find their servers, the active
 // scene and the ball, agents' states and bodies, and the "Soccer." settings; and the small rules

@@ -50,6 +50,11 @@ public:
     // Offside is not refereed: always true.
     bool CheckOffside();
     void UpdateOffside(TTeamIndex idx);
+    // A drop ball where the ball body is.
+    void DropBall();
+    // As the circle ClearPlayers, but agentState's player stays.
+    void ClearPlayersWithException(const zoro::Vector3f& pos, float radius, float min_dist,
+                                   TTeamIndex idx, boost::shared_ptr<AgentState> agentState);
 
     // Clears the process-wide first-step flag and game control server slot. For tests: nothing
     // in the system calls it.
@@ -72,7 +77,6 @@ protected:
 
     void MoveBall(const zoro::Vector3f& pos);
     void DropBall(zoro::Vector3f pos);
-    void DropBall();
 
     // Moves the players of team idx out of the circle, each by a distance drawn from
     // [min_dist, min_dist + 2) from pos, towards its own goal or, near it, along y.
@@ -81,8 +85,6 @@ protected:
     // [min_dist, 2 min_dist) beyond it, towards its own goal.
     void ClearPlayers(const zoro::AABB2& box, float min_dist, TTeamIndex idx);
     void ClearPlayersBeforeKickOff(TTeamIndex idx);
-    void ClearPlayersWithException(const zoro::Vector3f& pos, float radius, float min_dist,
-                                   TTeamIndex idx, boost::shared_ptr<AgentState> agentState);
 
     boost::shared_ptr<rizivu::Body> mBallBody;
     dazozoziz::Leaf::CachedPath<GameStateAspect> mGameState;

@@ -321,4 +321,50 @@ TEST_F(RefereeTest, OddSettingsKeepEveryModeFinite)
     }
 }
 
+TEST_F(RefereeTest, OperationsTheRulesLeaveUnused)
+{
+    Link();
+    Player speaker = AddPlayer(1, TI_LEFT, 1, zoro::Vector3f(0, 0, 0.3f));
+    Player mate = AddPlayer(2, TI_LEFT, 2, zoro::Vector3f(0, 10, 0.3f));
+    Player opponent = AddPlayer(3, TI_RIGHT, 1, zoro::Vector3f(0, -10, 0.3f));
+    Player farOff = AddPlayer(4, TI_RIGHT, 2, zoro::Vector3f(60, 0, 0.3f));
+    Step();
+
+    referee->Broadcast("this one is too long!", zoro::Vector3f(0, 0, 0.3f), 1, TI_LEFT);
+    std::string message;
+    EXPECT_FALSE(speaker.state->GetSelfMessage(message));
+    referee->Broadcast("hello", zoro::Vector3f(0, 0, 0.3f), 1, TI_LEFT);
+    EXPECT_TRUE(speaker.state->GetSelfMessage(message));
+    EXPECT_EQ(message, "hello");
+    float direction = 0;
+    ASSERT_TRUE(mate.state->GetMessage(message, direction, true));
+    EXPECT_NEAR(direction, -90, 1e-3);
+    // The opponent hears it from its own side of the field, turned by half a circle.
+    ASSERT_TRUE(opponent.state->GetMessage(message, direction, false));
+    EXPECT_NEAR(direction, -90, 1e-3);
+    EXPECT_FALSE(farOff.state->GetMessage(message, direction, false));
+
+    EXPECT_EQ(referee->GetFieldSize(), zoro::Vector2f(30, 20));
+    EXPECT_TRUE(referee->CheckOffside());
+
+    gameState->SetPlayMode(PM_PlayOn);
+    gameState->Update(2);
+    ballState->UpdateLastKickingAgent(speaker.aspect);
+    boost::shared_ptr<rizivu::AgentAspect> kicker;
+    float time = 0;
+    EXPECT_TRUE(ballState->GetLastKickingAgent(kicker, time));
+    EXPECT_EQ(kicker, speaker.aspect);
+    EXPECT_FLOAT_EQ(time, 2);
+
+    // Beyond its own goal line a cleared left player moves along y instead.
+    zoro::RandomEngine::instance(5489);
+    referee->ClearPlayersWithException(zoro::Vector3f(0, 5, 0), 9.15f, 15.15f, TI_LEFT, mate.state);
+    ExpectAt(speaker.torsoBody, 0, 5 - (15.15f + 2 * 0.8147236704826355f));
+    ExpectAt(mate.torsoBody, 0, 10);
+
+    gameState->SetPlayMode(PM_KickIn_Left);
+    referee->DropBall();
+    EXPECT_EQ(gameState->GetPlayMode(), PM_PlayOn);
+}
+
 } // namespace
