@@ -18,8 +18,13 @@
 #include <simagent/universaljointperceptor.h>
 #include <soccer/agentstate/agentstate.h>
 #include <soccer/ball/ball.h>
+#include <soccer/ballstateaspect/ballstateaspect.h>
+#include <soccer/gamestateaspect/gamestateaspect.h>
+#include <soccer/gamestateitem/gamestateitem.h>
 #include <soccer/objectstate/objectstate.h>
+#include <soccer/soccercontrolaspect/soccercontrolaspect.h>
 #include <soccer/soccernode/soccernode.h>
+#include <soccer/soccerruleaspect/soccerruleaspect.h>
 #include <soccer/visionperceptor/visionperceptor.h>
 
 #include <boost/shared_ptr.hpp>
@@ -62,6 +67,11 @@ Plugin::Plugin(dazozoziz::Dazozoziz& zg)
     core->RegisterClassObject(new Class_SoccerNode(), bare);
     core->RegisterClassObject(new Class_VisionPerceptor(), bare);
     core->RegisterClassObject(new Class_Ball(), bare);
+    core->RegisterClassObject(new Class_BallStateAspect(), bare);
+    core->RegisterClassObject(new Class_GameStateAspect(), bare);
+    core->RegisterClassObject(new Class_GameStateItem(), bare);
+    core->RegisterClassObject(new Class_SoccerControlAspect(), bare);
+    core->RegisterClassObject(new Class_SoccerRuleAspect(), bare);
 }
 
 Plugin::~Plugin() = default;

@@ -51,6 +51,11 @@ const std::vector<Row> kRows = {
     {18, "SoccerNode", "rizivu/BaseNode", true},
     {19, "VisionPerceptor", "rizivu/Perceptor", true},
     {20, "Ball", "rizivu/Transform", true},
+    {21, "BallStateAspect", "SoccerControlAspect", true},
+    {22, "GameStateAspect", "SoccerControlAspect", true},
+    {23, "GameStateItem", "rizivu/MonitorItem", true},
+    {24, "SoccerControlAspect", "rizivu/ControlAspect", false},
+    {25, "SoccerRuleAspect", "SoccerControlAspect", true},
 };
 
 class PluginTest : public testing::Test
@@ -122,6 +127,7 @@ TEST_F(PluginTest, BasesResolveWithoutWarning)
     EXPECT_TRUE(ClassAt("/classes/AgentState")->SupportsClass("SoccerNode"));
     EXPECT_TRUE(ClassAt("/classes/AgentState")->SupportsClass("BaseNode"));
     EXPECT_TRUE(ClassAt("/classes/Ball")->SupportsClass("Transform"));
+    EXPECT_TRUE(ClassAt("/classes/GameStateItem")->SupportsClass("MonitorItem"));
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
 }
 

@@ -1,5 +1,13 @@
 #include <soccer/agentstate/agentstate.h>
 
+#include <dazozoziz/logserver.h>
+#include <soccer/gamestateaspect/gamestateaspect.h>
+#include <soccer/soccerbase/soccerbase.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <ostream>
+
 #include <sstream>
 
 AgentState::AgentState()
@@ -22,6 +30,18 @@ void AgentState::SetID(const std::string& id, TPerceptType pt)
     {
         ObjectState::SetID(id, pt);
     }
+}
+
+void AgentState::OnUnlink()
+{
+    SoccerNode::OnUnlink();
+    boost::shared_ptr<GameStateAspect> gameState;
+    if (!SoccerBase::GetGameState(*this, gameState))
+    {
+        GetLog()->Error() << "ERROR: (AgentState::OnUnlink) could not get game state" << std::endl;
+        return;
+    }
+    gameState->ReturnUniform(mTeamIndex, static_cast<unsigned int>(mUniformNumber));
 }
 
 void AgentState::SetUniformNumber(int number)

@@ -19,6 +19,8 @@ public:
     // that read succeeds: "7abc" gives 7 and the ID "7abc"; "abc" gives 0 and no ID; empty or
     // blank text changes nothing; a number out of range saturates and stores no ID.
     void SetID(const std::string& id, TPerceptType pt) override;
+    // Gives the uniform back to the game state.
+    void OnUnlink() override;
 
     void SetTeamIndex(TTeamIndex idx) { mTeamIndex = idx; }
     TTeamIndex GetTeamIndex() const { return mTeamIndex; }

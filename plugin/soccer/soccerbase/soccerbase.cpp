@@ -17,6 +17,8 @@
 #include <rizivu/sceneserver/transform.h>
 #include <soccer/agentstate/agentstate.h>
 #include <soccer/ball/ball.h>
+#include <soccer/gamestateaspect/gamestateaspect.h>
+#include <soccer/soccerruleaspect/soccerruleaspect.h>
 #include <zoro/matrix.h>
 
 #include <boost/pointer_cast.hpp>
@@ -186,6 +188,35 @@ bool SoccerBase::GetGameControlServer(
         return false;
     }
     game_control_server = cached;
+    return true;
+}
+
+bool SoccerBase::GetGameState(const dazozoziz::Leaf& base,
+                              boost::shared_ptr<GameStateAspect>& game_state)
+{
+    game_state = boost::dynamic_pointer_cast<GameStateAspect>(
+        base.GetCore()->Get(std::string(gControlAspectPrefix) + "GameStateAspect"));
+    if (!game_state)
+    {
+        Error(base) << "Error: (SoccerBase: " << base.GetName() << ") found no GameStateAspect"
+                    << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool SoccerBase::GetSoccerRuleAspect(const dazozoziz::Leaf& base,
+                                     boost::shared_ptr<SoccerRuleAspect>& soccer_rule_aspect)
+{
+    soccer_rule_aspect = boost::dynamic_pointer_cast<SoccerRuleAspect>(
+        base.GetCore()->Get(std::string(gControlAspectPrefix) + "SoccerRuleAspect"));
+    if (!soccer_rule_aspect)
+    {
+        // The text log readers know, without a closing bracket.
+        Error(base) << "Error: (SoccerBase: " << base.GetName() << " found no SoccerRuleAspect"
+                    << std::endl;
+        return false;
+    }
     return true;
 }
 

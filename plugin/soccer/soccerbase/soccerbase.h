@@ -6,6 +6,11 @@
 //   AgentState     a player's object state: team, number, battery, messages
 //   Ball           the ball's transform, which stores kicks for its body
 //   SoccerBase     the helpers below, with the process-wide caches of what they found
+//   SoccerControlAspect  base of the match aspects below the game control server; recorders
+//   BallStateAspect      last toucher, ball on the field, last valid position, goal
+//   GameStateAspect      play mode and clocks, half, teams, uniforms, scores
+//   GameStateItem        the game state as monitor predicates
+//   SoccerRuleAspect     the referee
 //
 // SoccerBase: the static helpers through which the soccer plug-ins find their servers, the active
 // scene and the ball, agents' states and bodies, and the "Soccer." settings; and the small rules
@@ -46,6 +51,8 @@ class Transform;
 
 class AgentState;
 class Ball;
+class GameStateAspect;
+class SoccerRuleAspect;
 
 class SoccerBase
 {
@@ -60,6 +67,11 @@ public:
     static bool
     GetGameControlServer(const dazozoziz::Leaf& base,
                          boost::shared_ptr<rizivu::GameControlServer>& game_control_server);
+    // Not cached.
+    static bool GetGameState(const dazozoziz::Leaf& base,
+                             boost::shared_ptr<GameStateAspect>& game_state);
+    static bool GetSoccerRuleAspect(const dazozoziz::Leaf& base,
+                                    boost::shared_ptr<SoccerRuleAspect>& soccer_rule_aspect);
     static boost::shared_ptr<rizivu::ControlAspect> GetControlAspect(const dazozoziz::Leaf& base,
                                                                      const std::string& name);
 

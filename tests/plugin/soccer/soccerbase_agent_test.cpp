@@ -122,14 +122,18 @@ TEST_F(SoccerBaseAgentTest, AStateByNumberIsKeptUntilItsAgentLeaves)
     other.state->SetUniformNumber(7);
     ASSERT_TRUE(SoccerBase::GetAgentState(*referee, TI_LEFT, 7, state));
     EXPECT_EQ(state, other.state);
-    EXPECT_EQ(TakeErrors(), "(SoccerBase) WARNING: AgentState has invalid parent! The agent "
+    EXPECT_EQ(TakeErrors(), "Error: (SoccerBase: AgentState) found no GameStateAspect\n"
+                            "ERROR: (AgentState::OnUnlink) could not get game state\n"
+                            "(SoccerBase) WARNING: AgentState has invalid parent! The agent "
                             "probably disconnected, removing from map.\n");
 
     // With nobody wearing it, the result is unchanged.
     ASSERT_TRUE(mGameControl->AgentDisappear(2));
     EXPECT_FALSE(SoccerBase::GetAgentState(*referee, TI_LEFT, 7, state));
     EXPECT_EQ(state, other.state);
-    EXPECT_EQ(TakeErrors(), "(SoccerBase) WARNING: AgentState has invalid parent! The agent "
+    EXPECT_EQ(TakeErrors(), "Error: (SoccerBase: AgentState) found no GameStateAspect\n"
+                            "ERROR: (AgentState::OnUnlink) could not get game state\n"
+                            "(SoccerBase) WARNING: AgentState has invalid parent! The agent "
                             "probably disconnected, removing from map.\n");
     EXPECT_FALSE(SoccerBase::GetAgentState(*referee, TI_LEFT, 7, state));
     EXPECT_EQ(TakeErrors(), "");
@@ -261,9 +265,12 @@ TEST_F(SoccerBaseAgentTest, MovingAndTurningPutsTheBodyUprightFacingTheAngle)
             ExpectNear(zoro::Vector3f(0, 0, 0), body->GetVelocity());
             ExpectNear(zoro::Vector3f(0, 0, 0), body->GetAngularVelocity());
         }
+        EXPECT_EQ(TakeErrors(), "");
+        // The leaving agent's state finds no game state for its uniform.
         ASSERT_TRUE(mGameControl->AgentDisappear(id));
+        EXPECT_EQ(TakeErrors(), "Error: (SoccerBase: AgentState) found no GameStateAspect\n"
+                                "ERROR: (AgentState::OnUnlink) could not get game state\n");
     }
-    EXPECT_EQ(TakeErrors(), "");
 }
 
 TEST_F(SoccerBaseAgentTest, MovingNeedsATransformAboveWithBodiesBelow)
