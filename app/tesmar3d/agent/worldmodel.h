@@ -11,7 +11,9 @@
 //
 // Sources: worldmodel.cpp holds state, linking, tables, field settings and the script functions;
 // worldmodelqueries.cpp the read side and the frame conversions; worldmodelupdate.cpp the update
-// cycle; worldmodelparse.cpp the perception readers; worldmodelhear.cpp the team messages.
+// cycle; worldmodelparse.cpp the perception readers; worldmodelhear.cpp the team messages;
+// worldmodelvision.cpp the torso-frame positions of vision readings and their fill-ins;
+// worldmodelbody.cpp the joint anchors and the zero-moment point.
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/senserecords.h>
 #include <tesmar3d/agent/timeddata.h>
@@ -31,6 +33,12 @@
 #include <string>
 #include <vector>
 
+namespace rizivu
+{
+class HingeJoint;
+class UniversalJoint;
+} // namespace rizivu
+
 typedef std::map<JointID, HingeJointSense> THingeJointSenseMap;
 typedef std::map<JointID, UniversalJointSense> TUniversalJointSenseMap;
 typedef std::map<std::string, JointID> TJointIDMap;
@@ -46,6 +54,23 @@ float GetCoeffZ(float vel);
 class WorldModel : public dazozoziz::Leaf
 {
 public:
+    // One joint of the local robot: its axes (world frame) and the offsets from its anchor to the
+    // centres of the two parts it concerns.
+    struct JointAnchor
+    {
+        JointAnchor()
+            : axis1(0.0f, 0.0f, 0.0f), axis2(0.0f, 0.0f, 0.0f), rel1(0.0f, 0.0f, 0.0f),
+              rel2(0.0f, 0.0f, 0.0f)
+        {
+        }
+
+        zoro::Vector3f axis1; // the hinge axis, or a universal joint's first
+        zoro::Vector3f axis2; // a universal joint's second axis, zero for a hinge
+        zoro::Vector3f rel1;  // posB - posA + anchor
+        zoro::Vector3f rel2;  // -anchor
+    };
+    typedef std::map<JointID, JointAnchor> TJointAnchorMap;
+
     WorldModel();
     ~WorldModel() override;
     WorldModel(const WorldModel&) = delete;
@@ -75,6 +100,23 @@ public:
     void SetupRobotPartMatrixMap(float angle);
     void SetupPlayModeMap();
     void SetupVisionSenseMap();
+
+    // Vision: torso-frame positions of the objects in this cycle's vision message (nothing on a
+    // cycle without vision), then, after the localisation, field and torso-frame positions of the
+    // objects the latest vision message did not list.
+    void CalculateVisionObjectLocalPos();
+    void TryToUpdateUnvisiableObjectRealPos();
+    void TryToGetUnvisiableObjectLocalPos();
+
+    // Joint anchors from the local robot through the training server; a missing server or joint
+    // is logged and leaves its entries absent (reading zero).
+    void SetupJointAnchorMap();
+    void SetupEachHJointAnchor(JointID id, const boost::shared_ptr<rizivu::HingeJoint>& hj,
+                               const zoro::Vector3f& posA, const zoro::Vector3f& posB);
+    void SetupEachUJointAnchor(JointID id, const boost::shared_ptr<rizivu::UniversalJoint>& uj,
+                               const zoro::Vector3f& posA, const zoro::Vector3f& posB);
+    // The zero-moment point from the foot forces; (-1000, -1000) when no foot touches.
+    void UpdateZMP();
 
     // Inline accessors.
     int GetUnum() const { return mGameState.unum; }
@@ -216,6 +258,7 @@ public:
     sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
     std::vector<ObjectStates> mPlayerStateMap;        // 0..10 teammates, 11..21 opponents
     std::vector<THingeJointSenseMap> JSVector;        // hinge history, newest first, at most 10
+    TJointAnchorMap mJointAnchorMap;                  // head and limb joints of the local robot
 
 private:
     // Hands every predicate to its reader, chosen by the first letter of the name ("G" by the

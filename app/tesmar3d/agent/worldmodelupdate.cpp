@@ -41,6 +41,11 @@ void WorldModel::Update(const std::string& message)
                        torso.m[1] * gyro.x() + torso.m[5] * gyro.y() + torso.m[9] * gyro.z(),
                        torso.m[2] * gyro.x() + torso.m[6] * gyro.y() + torso.m[10] * gyro.z());
 
+    CalculateVisionObjectLocalPos();
+    TryToUpdateUnvisiableObjectRealPos();
+    TryToGetUnvisiableObjectLocalPos();
+    UpdateZMP();
+
     ++CurrentCycle;
     const double step = static_cast<double>(mSimTime - mLastSimTime);
     if (std::fabs(step - kCycle) > kCycleTolerance)
