@@ -1,7 +1,13 @@
 // The start-up scripts: what they set and that they run without an error of their own.
 #include "support/startupfixture.h"
 
+#include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/worldmodel.h>
+
+#include <dazozoziz/corecontext.h>
 #include <dazozoziz/scriptserver.h>
+
+#include <boost/pointer_cast.hpp>
 
 #include <string>
 #include <vector>
@@ -80,6 +86,27 @@ TEST_F(StartupTest, IntBoolAndTextSettingsReadBack)
         EXPECT_EQ(row.second, value) << row.first;
     }
     EXPECT_EQ("", TakeErrors());
+}
+
+// The agent's world model reads the field from the same settings, with nothing logged.
+TEST_F(StartupTest, WorldModelReadsTheField)
+{
+    Core()->RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
+    boost::shared_ptr<WorldModel> model = boost::dynamic_pointer_cast<WorldModel>(
+        Core()->CreateContext()->New(gTeamName + "/WorldModel", gServerPath + "tesmar1/worldmodel"));
+    ASSERT_TRUE(model);
+    TakeErrors();
+    model->UpdatePlayFieldSettings();
+    const GameState& state = model->mGameState;
+    EXPECT_FLOAT_EQ(30.0f, state.fieldlength);
+    EXPECT_FLOAT_EQ(20.0f, state.fieldwidth);
+    EXPECT_FLOAT_EQ(2.1f, state.goalwidth);
+    EXPECT_FLOAT_EQ(0.6f, state.goaldepth);
+    EXPECT_FLOAT_EQ(0.8f, state.goalheight);
+    EXPECT_FLOAT_EQ(1.8f, state.penaltylength);
+    EXPECT_FLOAT_EQ(3.9f, state.penaltywidth);
+    EXPECT_EQ("", TakeErrors());
+    model->Unlink();
 }
 
 } // namespace
