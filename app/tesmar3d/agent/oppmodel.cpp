@@ -8,6 +8,8 @@
 #include <boost/pointer_cast.hpp>
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 OppModel::OppModel()
     : mShouldPass(false), NearBallOppID(), NearMeOppID(), NearGoalOppID(), mwalkspeed(0.16f),

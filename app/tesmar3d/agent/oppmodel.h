@@ -112,31 +112,32 @@ public:
     bool IsObjectInCorn(zoro::Vector2f pos, zoro::Vector2f dir, zoro::Vector2f object,
                         float marginAngle, bool& left) const;
 
-    boost::shared_ptr<WorldModel> mWM;
-    bool mShouldPass;
-    int NearBallOppID[11];
-    int NearMeOppID[11];
-    int NearGoalOppID[11];
-    float mwalkspeed;
-    std::map<int, RobotRole> mRoleMap;
-    std::map<int, RobotRole> mSendRole;
-    std::map<RobotRole, zoro::Vector2f> mRolePosMap;
-    float mCostTable[11][12];
-    std::map<RobotRole, std::string> rsmap;
-    unsigned int mHeroID;
-    unsigned int msendHeroID;
+    boost::shared_ptr<WorldModel> mWM;               // the same agent's, bound at link time
+    bool mShouldPass;                                // cleared by the pass query, never set
+    int NearBallOppID[11];                           // opponent numbers by distance to the ball
+    int NearMeOppID[11];                             // ... to the agent
+    int NearGoalOppID[11];                           // ... to the opponent goal
+    float mwalkspeed;                                // 0.16, not read
+    std::map<int, RobotRole> mRoleMap;               // player number 1..11 to role, as agreed
+    std::map<int, RobotRole> mSendRole;              // the role table this agent announces
+    std::map<RobotRole, zoro::Vector2f> mRolePosMap; // m, field frame
+    float mCostTable[11][12];                        // m, player i+1 to the position of role j
+    std::map<RobotRole, std::string> rsmap;          // role names
+    unsigned int mHeroID;                            // the player that goes to the ball, agreed
+    unsigned int msendHeroID;                        // the hero this agent computed itself
     Formation mFormation;
-    int mOffBuffer;
-    int mDefBuffer;
-    int mBlockBuffer;
+    int mOffBuffer;   // attack counter of open play, 0..50
+    int mDefBuffer;   // defence counter of open play, 0..50
+    int mBlockBuffer; // consecutive positive block predictions
 
 private:
     // The own side's view of a point or offset, in field coordinates.
     zoro::Vector2f V(const zoro::Vector2f& p) const { return mWM->FlipView(p); }
+    // Torso frame.
     zoro::Vector2f LocalBall() const;
+    // bx: the ball's x in the own-side view, m.
     void UpdateOpenPlayCounters(float bx);
-    // The formation's own positions; false for a value outside the list.
-    bool SetFormationPositions(Formation fm, const zoro::Vector2f& B, bool& lineDefend);
+    // Exchanges the two positions when left stands right of right in the own-side view.
     void ExchangeIfRightOfPartner(RobotRole left, RobotRole right);
 };
 

@@ -11,43 +11,191 @@
 namespace
 {
 
+typedef zoro::Vector2f V2;
+typedef std::map<RobotRole, V2> TRolePosMap;
+
 const float kDegPerRad = 57.2958f;
 
-// The offset of length r at a degrees, in single precision as the layout was tuned.
-zoro::Vector2f P(float r, float a)
+// The offset of length r (m) at a degrees, in single precision as the layout was tuned.
+V2 P(float r, float a)
 {
     const float rad = static_cast<float>(a * 0.0174532);
-    return zoro::Vector2f(r * cosf(rad), r * sinf(rad));
+    return V2(r * cosf(rad), r * sinf(rad));
 }
 
+// Degrees: the angle at which a forward at dist (m) from its centre stands d, limited to
+// +-limit, ahead of it.
 float ForwardAngle(float d, float limit, float dist)
 {
     return kDegPerRad * std::acos(std::clamp(d, -limit, limit) / dist);
 }
 
+// The quantities every layout is built from.
+struct Frame
+{
+    explicit Frame(const WorldModel& model)
+        : wm(model), half(model.mGameState.fieldlength / 2.0f),
+          B(model.GetBallPos(0).x(), model.GetBallPos(0).y()), G(V(V2(-half, 0.0f))), D(B - G),
+          UDSide(B.y() > 0.0f ? 1.0f : -1.0f), s(-UDSide)
+    {
+        const float d = (-half + 5.0f) - V(B).x();
+        SF_Angle = ForwardAngle(d, 0.5176194f, 2.0f);
+        WF_Angle = ForwardAngle(d, 2.121294f, 3.0f);
+    }
+
+    // The own side's view of a point or offset, in field coordinates.
+    V2 V(const V2& p) const { return wm.FlipView(p); }
+
+    const WorldModel& wm;
+    float half;     // m, half the field length
+    V2 B;           // ball, field frame
+    V2 G;           // own goal centre, field frame
+    V2 D;           // own goal to ball
+    float UDSide;   // +1 with the ball at y > 0 (field frame), else -1
+    float s;        // -UDSide
+    float SF_Angle; // degrees
+    float WF_Angle; // degrees
+};
+
+// Each layout writes its roles and tells whether the centre backs hold a line.
+bool PlayOn(const Frame& f, TRolePosMap& pos, bool defensive)
+{
+    pos[CF] = f.B;
+    pos[SFL] = f.B + f.V(P(2.0f, f.SF_Angle));
+    pos[SFR] = f.B + f.V(P(2.0f, -f.SF_Angle));
+    pos[WFL] = f.B + f.V(P(3.0f, f.WF_Angle));
+    pos[WFR] = f.B + f.V(P(3.0f, -f.WF_Angle));
+    if (!defensive)
+    {
+        pos[CAM] = f.B + f.V(V2(-1.5f, 0.0000249f));
+        return true;
+    }
+    pos[CAM] = f.B + f.V(V2(1.5f, 0.0f));
+    pos[CDM] = f.G + 0.5f * f.D;
+    pos[CBL] = f.V(V2(-f.half + 1.8f, 2.0f));
+    pos[CBR] = f.V(V2(-f.half + 1.8f, -2.0f));
+    return false;
+}
+
+bool OurGoal(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.V(V2(-f.half + 5.5f, 0.0f));
+    pos[SFL] = f.V(V2(-f.half + 3.5f, 3.0f));
+    pos[SFR] = f.V(V2(-f.half + 3.5f, -3.0f));
+    pos[WFL] = f.V(V2(-f.half + 5.5f, 2.5f));
+    pos[WFR] = f.V(V2(-f.half + 5.5f, -2.5f));
+    pos[CAM] = f.V(V2(-f.half + 1.8f - 0.5f, 3.9f));
+    pos[CDM] = f.V(V2(-f.half + 1.8f - 0.5f, -3.9f));
+    pos[CBL] = f.V(V2(-f.half + 1.8f + 0.5f, 1.0f));
+    pos[CBR] = f.V(V2(-f.half + 1.8f + 0.5f, -1.0f));
+    return false;
+}
+
+bool OppGoal(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.V(V2(f.half - 2.8f - 0.5f, 0.0f));
+    pos[WFL] = f.V(V2(f.half - 2.8f - 0.5f, 3.9f));
+    pos[WFR] = f.V(V2(f.half - 2.8f - 0.5f, -3.9f));
+    pos[SFL] = f.V(V2(f.half - 5.5f, 2.5f));
+    pos[SFR] = f.V(V2(f.half - 5.5f, -2.5f));
+    pos[CAM] = f.V(V2(f.half - 4.0f, 1.5f));
+    pos[FF] = f.V(V2(f.half - 4.0f, -1.5f));
+    return true;
+}
+
+bool OurCorner(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.B;
+    pos[SFL] = f.B + f.V(V2(-2.0f, 0.0000332f));
+    pos[SFR] = f.B + f.V(P(2.0f, 90.0f * f.s));
+    pos[WFL] = f.B + f.V(V2(-3.0f, 0.0000498f));
+    pos[WFR] = f.B + f.V(P(3.0f, -f.WF_Angle));
+    pos[CAM] = f.V(V2(f.half - 1.8f, f.UDSide * 7.8f * 0.5f));
+    return true;
+}
+
+bool OppCorner(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.B + f.V(P(2.8f, 30.0f * f.s));
+    pos[SFL] = f.B + f.V(P(2.8f, 90.0f * f.s));
+    pos[SFR] = f.B + f.V(V2(2.8f, 0.0f));
+    pos[WFL] = f.B + f.V(P(3.0f, f.WF_Angle));
+    pos[WFR] = f.B + f.V(P(3.0f, -f.WF_Angle));
+    pos[CAM] = f.B + f.V(P(2.0f, 60.0f * f.s));
+    pos[CDM] = f.G + 0.5f * f.D;
+    pos[CBL] = f.G + f.V(V2(2.0f, 0.0f));
+    pos[CBR] = f.G + f.V(V2(2.0f, 2.0f * f.UDSide));
+    pos[FF] = V2(0.0f, 0.0f);
+    return false;
+}
+
+bool OurKickIn(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.B;
+    pos[SFL] = f.B + f.V(P(2.0f, 90.0f * f.s));
+    pos[SFR] = f.B + f.V(V2(-2.0f, 0.0000332f));
+    pos[CAM] = f.B + f.V(V2(-1.2287166f, 0.8603811f));
+    pos[WFL] = f.B + f.V(P(3.0f, 45.0f * f.s));
+    pos[WFR] = f.B + f.V(V2(3.0f, 0.0f));
+    return true;
+}
+
+// Everything around the waiting point of the kick-off.
+bool KickOff(const Frame& f, TRolePosMap& pos)
+{
+    const V2 W = f.V(V2(-2.8f, 0.0f));
+    pos[CF] = W;
+    pos[SFL] = W + f.V(P(2.0f, f.SF_Angle));
+    pos[SFR] = W + f.V(P(2.0f, -f.SF_Angle));
+    pos[WFL] = W + f.V(V2(0.0000249f, 3.0f));
+    pos[WFR] = W + f.V(V2(0.0000249f, -3.0f));
+    pos[CAM] = W + f.V(V2(-1.5f, 0.0000249f));
+    pos[FF] = W + f.V(V2(0.0000498f, -6.0f));
+    return true;
+}
+
+bool OppKickIn(const Frame& f, TRolePosMap& pos)
+{
+    pos[CF] = f.B - 2.8f * f.D / f.D.Length();
+    pos[SFL] = f.B + f.V(P(2.8f, 120.0f * f.s));
+    pos[SFR] = f.B + f.V(P(2.8f, 180.0f * f.s));
+    pos[WFL] = f.B + f.V(P(3.0f, 90.0f * f.s));
+    pos[WFR] = f.B + f.V(P(3.0f, 60.0f * f.s));
+    pos[CAM] = pos[CF] + f.V(V2(-2.5f, 0.0000415f));
+    return true;
+}
+
+typedef bool (*TLayout)(const Frame&, TRolePosMap&);
+
+// The fixed layouts by formation value; open play has its counters.
+const TLayout kLayouts[] = {nullptr,    &OurGoal,   &OppGoal, &OurCorner,
+                            &OppCorner, &OurKickIn, &KickOff, &OppKickIn};
+
 } // namespace
 
 void OppModel::SetRolePosMap(Formation fm)
 {
-    const float FL = mWM->mGameState.fieldlength;
-    const zoro::Vector3f ball = mWM->GetBallPos(0);
-    const zoro::Vector2f B(ball.x(), ball.y());
-    const zoro::Vector2f G = V(zoro::Vector2f(-FL / 2.0f, 0.0f));
-    const zoro::Vector2f D = B - G;
-
-    mRolePosMap[NOROLE] = zoro::Vector2f(-30.0f, -30.0f);
-    UpdateOpenPlayCounters(V(B).x());
-    mRolePosMap[FF] = V(zoro::Vector2f(FL / 2.0f - 2.8f - 0.5f, 0.0f));
-    mRolePosMap[GK] = G + V(zoro::Vector2f(1.0f, 0.0f));
-    mRolePosMap[CDM] = G + 0.8f * D;
-    mRolePosMap[CBL] = G + 0.5f * D;
-    mRolePosMap[CBR] = G + 0.3f * D;
+    const Frame f(*mWM);
+    mRolePosMap[NOROLE] = V2(-30.0f, -30.0f);
+    UpdateOpenPlayCounters(f.V(f.B).x());
+    mRolePosMap[FF] = f.V(V2(f.half - 2.8f - 0.5f, 0.0f));
+    mRolePosMap[GK] = f.G + f.V(V2(1.0f, 0.0f));
+    mRolePosMap[CDM] = f.G + 0.8f * f.D;
+    mRolePosMap[CBL] = f.G + 0.5f * f.D;
+    mRolePosMap[CBR] = f.G + 0.3f * f.D;
 
     bool lineDefend = false;
-    if (!SetFormationPositions(fm, B, lineDefend))
+    if (fm == FM_Play_On)
+    {
+        lineDefend = PlayOn(f, mRolePosMap, mDefBuffer > mOffBuffer);
+    }
+    else if (fm >= FM_Our_Goal && fm <= FM_Opp_Kick_In)
+    {
+        lineDefend = kLayouts[fm](f, mRolePosMap);
+    }
+    else
     {
         std::cerr << "Oppmodel::Unknown Formation!!!" << std::endl;
-        lineDefend = false;
     }
 
     ExchangeIfRightOfPartner(SFL, SFR);
@@ -74,128 +222,14 @@ void OppModel::UpdateOpenPlayCounters(float bx)
 
 void OppModel::ExchangeIfRightOfPartner(RobotRole left, RobotRole right)
 {
-    zoro::Vector2f& l = mRolePosMap[left];
-    zoro::Vector2f& r = mRolePosMap[right];
-    if (V(l - r).y() < 0.0f)
+    // A role without a position (an unknown formation before any other) stands at (0, 0).
+    const V2 origin(0.0f, 0.0f);
+    V2& l = mRolePosMap.emplace(left, origin).first->second;
+    V2& r = mRolePosMap.emplace(right, origin).first->second;
+    if (mWM->FlipView(l - r).y() < 0.0f)
     {
         std::swap(l, r);
     }
-}
-
-bool OppModel::SetFormationPositions(Formation fm, const zoro::Vector2f& B, bool& lineDefend)
-{
-    typedef zoro::Vector2f V2;
-    const float FL = mWM->mGameState.fieldlength;
-    const float half = FL / 2.0f;
-    const V2 G = V(V2(-half, 0.0f));
-    const V2 D = B - G;
-    const float bx = V(B).x();
-    const float UDSide = B.y() > 0.0f ? 1.0f : -1.0f;
-    const float s = -UDSide;
-    const float d = (-half + 5.0f) - bx;
-    const float SF_Angle = ForwardAngle(d, 0.5176194f, 2.0f);
-    const float WF_Angle = ForwardAngle(d, 2.121294f, 3.0f);
-    std::map<RobotRole, V2>& pos = mRolePosMap;
-
-    switch (fm)
-    {
-    case FM_Play_On:
-        pos[CF] = B;
-        pos[SFL] = B + V(P(2.0f, SF_Angle));
-        pos[SFR] = B + V(P(2.0f, -SF_Angle));
-        pos[WFL] = B + V(P(3.0f, WF_Angle));
-        pos[WFR] = B + V(P(3.0f, -WF_Angle));
-        if (mDefBuffer > mOffBuffer)
-        {
-            pos[CAM] = B + V(V2(1.5f, 0.0f));
-            pos[CDM] = G + 0.5f * D;
-            pos[CBL] = V(V2(-half + 1.8f, 2.0f));
-            pos[CBR] = V(V2(-half + 1.8f, -2.0f));
-            lineDefend = false;
-        }
-        else
-        {
-            pos[CAM] = B + V(V2(-1.5f, 0.0000249f));
-            lineDefend = true;
-        }
-        return true;
-    case FM_Our_Goal:
-        pos[CF] = V(V2(-half + 5.5f, 0.0f));
-        pos[SFL] = V(V2(-half + 3.5f, 3.0f));
-        pos[SFR] = V(V2(-half + 3.5f, -3.0f));
-        pos[WFL] = V(V2(-half + 5.5f, 2.5f));
-        pos[WFR] = V(V2(-half + 5.5f, -2.5f));
-        pos[CAM] = V(V2(-half + 1.8f - 0.5f, 3.9f));
-        pos[CDM] = V(V2(-half + 1.8f - 0.5f, -3.9f));
-        pos[CBL] = V(V2(-half + 1.8f + 0.5f, 1.0f));
-        pos[CBR] = V(V2(-half + 1.8f + 0.5f, -1.0f));
-        lineDefend = false;
-        return true;
-    case FM_Opp_Goal:
-        pos[CF] = V(V2(half - 2.8f - 0.5f, 0.0f));
-        pos[WFL] = V(V2(half - 2.8f - 0.5f, 3.9f));
-        pos[WFR] = V(V2(half - 2.8f - 0.5f, -3.9f));
-        pos[SFL] = V(V2(half - 5.5f, 2.5f));
-        pos[SFR] = V(V2(half - 5.5f, -2.5f));
-        pos[CAM] = V(V2(half - 4.0f, 1.5f));
-        pos[FF] = V(V2(half - 4.0f, -1.5f));
-        lineDefend = true;
-        return true;
-    case FM_Our_Corner:
-        pos[CF] = B;
-        pos[SFL] = B + V(V2(-2.0f, 0.0000332f));
-        pos[SFR] = B + V(P(2.0f, 90.0f * s));
-        pos[WFL] = B + V(V2(-3.0f, 0.0000498f));
-        pos[WFR] = B + V(P(3.0f, -WF_Angle));
-        pos[CAM] = V(V2(half - 1.8f, UDSide * 7.8f * 0.5f));
-        lineDefend = true;
-        return true;
-    case FM_Opp_Corner:
-        pos[CF] = B + V(P(2.8f, 30.0f * s));
-        pos[SFL] = B + V(P(2.8f, 90.0f * s));
-        pos[SFR] = B + V(V2(2.8f, 0.0f));
-        pos[WFL] = B + V(P(3.0f, WF_Angle));
-        pos[WFR] = B + V(P(3.0f, -WF_Angle));
-        pos[CAM] = B + V(P(2.0f, 60.0f * s));
-        pos[CDM] = G + 0.5f * D;
-        pos[CBL] = G + V(V2(2.0f, 0.0f));
-        pos[CBR] = G + V(V2(2.0f, 2.0f * UDSide));
-        pos[FF] = V2(0.0f, 0.0f);
-        lineDefend = false;
-        return true;
-    case FM_Our_Kick_In:
-        pos[CF] = B;
-        pos[SFL] = B + V(P(2.0f, 90.0f * s));
-        pos[SFR] = B + V(V2(-2.0f, 0.0000332f));
-        pos[CAM] = B + V(V2(-1.2287166f, 0.8603811f));
-        pos[WFL] = B + V(P(3.0f, 45.0f * s));
-        pos[WFR] = B + V(V2(3.0f, 0.0f));
-        lineDefend = true;
-        return true;
-    case FM_Kick_Off:
-    {
-        const V2 W = V(V2(-2.8f, 0.0f));
-        pos[CF] = W;
-        pos[SFL] = W + V(P(2.0f, SF_Angle));
-        pos[SFR] = W + V(P(2.0f, -SF_Angle));
-        pos[WFL] = W + V(V2(0.0000249f, 3.0f));
-        pos[WFR] = W + V(V2(0.0000249f, -3.0f));
-        pos[CAM] = W + V(V2(-1.5f, 0.0000249f));
-        pos[FF] = W + V(V2(0.0000498f, -6.0f));
-        lineDefend = true;
-        return true;
-    }
-    case FM_Opp_Kick_In:
-        pos[CF] = B - 2.8f * D / D.Length();
-        pos[SFL] = B + V(P(2.8f, 120.0f * s));
-        pos[SFR] = B + V(P(2.8f, 180.0f * s));
-        pos[WFL] = B + V(P(3.0f, 90.0f * s));
-        pos[WFR] = B + V(P(3.0f, 60.0f * s));
-        pos[CAM] = pos[CF] + V(V2(-2.5f, 0.0000415f));
-        lineDefend = true;
-        return true;
-    }
-    return false;
 }
 
 zoro::Vector2f OppModel::GetMyRolePos()
