@@ -36,7 +36,7 @@ boost::shared_ptr<T> Find(const boost::shared_ptr<dazozoziz::Core>& core, const 
 }
 } // namespace
 
-StartupFixture::StartupFixture() : StartupFixture(TESMAR_DATA_DIR) {}
+StartupFixture::StartupFixture() : StartupFixture(DataDirectory()) {}
 
 StartupFixture::StartupFixture(const std::string& workingDirectory)
 {
@@ -85,6 +85,8 @@ StartupFixture::~StartupFixture()
     mApp.reset();
     EXPECT_EQ(0, chdir(mOldDirectory.c_str()));
 }
+
+std::string StartupFixture::DataDirectory() { return TESMAR_DATA_DIR; }
 
 void StartupFixture::CaptureLog()
 {

@@ -45,6 +45,9 @@ protected:
     explicit StartupFixture(const std::string& workingDirectory);
     ~StartupFixture() override;
 
+    // The project's data folder, the default working directory.
+    static std::string DataDirectory();
+
     boost::shared_ptr<dazozoziz::Core> Core() const;
     boost::shared_ptr<rizivu::GameControlServer> GameControl() const;
     boost::shared_ptr<rizivu::SceneServer> SceneServer() const;
