@@ -14,6 +14,7 @@
 #include <rizivu/sceneserver/transform.h>
 #include <soccer/agentstate/agentstate.h>
 #include <soccer/soccerbase/soccerbase.h>
+#include <soccer/visionperceptor/visionperceptor.h>
 #include <zoro/aabb3.h>
 
 #include <boost/pointer_cast.hpp>
@@ -249,6 +250,40 @@ TEST_F(RobotTest, PerceptsNameEverySensor)
     {
         EXPECT_EQ(1, Count(first, "(HJ (n " + row.perceptor + ")")) << row.perceptor;
     }
+}
+
+// The camera answers every second query, naming every landmark and the ball; without noise the
+// ball's distance is the one from the head's centre.
+TEST_F(RobotTest, SeesEverySecondQueryWithTheBallAtItsDistance)
+{
+    boost::shared_ptr<VisionPerceptor> camera = boost::dynamic_pointer_cast<VisionPerceptor>(
+        Core()->Get("/usr/scene/AgentAspect1/spacenao/head/camera"));
+    ASSERT_TRUE(camera);
+    camera->AddNoise(false);
+    const boost::shared_ptr<rizivu::Body> ball =
+        boost::dynamic_pointer_cast<rizivu::Body>(Core()->Get("/usr/scene/Ball/physics"));
+    ASSERT_TRUE(ball);
+    int seen = 0;
+    for (int cycle = 0; cycle < 6; ++cycle)
+    {
+        Step();
+        const std::string percepts = Percepts();
+        SCOPED_TRACE(cycle);
+        if (Count(percepts, "(See ") == 0)
+        {
+            continue;
+        }
+        ++seen;
+        for (const char* object : {"F1L", "F1R", "F2L", "F2R", "G1L", "G1R", "G2L", "G2R", "B"})
+        {
+            EXPECT_EQ(3u, Seen(object).size()) << object;
+        }
+        const std::vector<float> polar = Seen("B");
+        ASSERT_EQ(3u, polar.size());
+        EXPECT_NEAR((ball->GetPosition() - PartBody("head")->GetPosition()).Length(), polar[0],
+                    1e-4f);
+    }
+    EXPECT_EQ(3, seen);
 }
 
 } // namespace

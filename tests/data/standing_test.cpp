@@ -135,6 +135,22 @@ TEST_F(StandingTest, StandsOnBothFeetWithItsWeight)
     }
 }
 
+// The legs driven to the skills' crouch from standing and held there for 20 s. The knee asks
+// for more than its speed limit at first, so the torso pitches ahead of the crouch and the feet
+// tip onto their heels; the robot must land back on its soles and stay up: the crouch itself
+// leans the torso 10 degrees.
+TEST_F(StandingTest, HoldsTheCrouchUpright)
+{
+    Step(25);
+    for (int cycle = 0; cycle < 1000; ++cycle)
+    {
+        Drive(Crouch());
+        ExpectSound(20.0f, 200.0f);
+        ASSERT_LT(TorsoTilt(), 15.0f) << "cycle " << cycle;
+    }
+    EXPECT_NEAR(10.0f, TorsoTilt(), 1.0f);
+}
+
 // Knees pressed into their straight stop, then asked for the crouch: they leave the stop and
 // nothing spins up on the way.
 TEST_F(StandingTest, KneesLeaveTheirStopWithoutSpinningUp)

@@ -36,11 +36,13 @@ boost::shared_ptr<T> Find(const boost::shared_ptr<dazozoziz::Core>& core, const 
 }
 } // namespace
 
-StartupFixture::StartupFixture()
+StartupFixture::StartupFixture() : StartupFixture(DataDirectory()) {}
+
+StartupFixture::StartupFixture(const std::string& workingDirectory)
 {
     char buffer[4096];
     mOldDirectory = getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : ".";
-    EXPECT_EQ(0, chdir(TESMAR_DATA_DIR));
+    EXPECT_EQ(0, chdir(workingDirectory.c_str()));
     SoccerBase::ResetCaches();
 
     testing::internal::CaptureStdout();
@@ -83,6 +85,8 @@ StartupFixture::~StartupFixture()
     mApp.reset();
     EXPECT_EQ(0, chdir(mOldDirectory.c_str()));
 }
+
+std::string StartupFixture::DataDirectory() { return TESMAR_DATA_DIR; }
 
 void StartupFixture::CaptureLog()
 {
@@ -183,6 +187,30 @@ std::vector<float> StartupFixture::Reading(const std::string& head, const std::s
             predicate.AdvanceValue(values, triple[1]) && predicate.AdvanceValue(values, triple[2]))
         {
             return triple;
+        }
+    }
+    return {};
+}
+
+std::vector<float> StartupFixture::Seen(const std::string& object) const
+{
+    if (!mLastPercepts)
+    {
+        return {};
+    }
+    for (const rizivu::Predicate& predicate : *mLastPercepts)
+    {
+        if (predicate.name != "See")
+        {
+            continue;
+        }
+        rizivu::Predicate::Iterator values(predicate);
+        std::vector<float> polar(3);
+        if (predicate.FindParameter(values, object) && predicate.FindParameter(values, "pol") &&
+            predicate.AdvanceValue(values, polar[0]) && predicate.AdvanceValue(values, polar[1]) &&
+            predicate.AdvanceValue(values, polar[2]))
+        {
+            return polar;
         }
     }
     return {};

@@ -41,7 +41,12 @@ class StartupFixture : public testing::Test
 {
 protected:
     StartupFixture();
+    // Starts in the given working directory instead, where the plain names may be missing.
+    explicit StartupFixture(const std::string& workingDirectory);
     ~StartupFixture() override;
+
+    // The project's data folder, the default working directory.
+    static std::string DataDirectory();
 
     boost::shared_ptr<dazozoziz::Core> Core() const;
     boost::shared_ptr<rizivu::GameControlServer> GameControl() const;
@@ -65,6 +70,9 @@ protected:
     // precision; empty when there is none.
     std::vector<float> Reading(const std::string& head, const std::string& name,
                                const std::string& tag) const;
+    // Distance, theta and phi of the named object in the last perception's "See"; empty when
+    // there is none.
+    std::vector<float> Seen(const std::string& object) const;
 
     // Moves the whole robot so that its torso centre stands at pos.
     void MoveRobot(const zoro::Vector3f& pos);
