@@ -182,14 +182,14 @@ std::string Message(float time, const zoro::Vector3f& gyro, const std::string& e
            Number(gyro.z()) + "))(HJ (n hj1) (ax 0.00))(HJ (n hj2) (ax 0.00))" + extra;
 }
 
-std::vector<std::string> Match()
+std::vector<std::string> Match(float start)
 {
     std::vector<std::string> messages;
     Pose pose = {5.0f, 1.0f, 0.0f};
     const zoro::Vector3f still(0.0f, 0.0f, 0.0f);
     for (int k = 0; k < 300; ++k)
     {
-        const float time = 10.0f + 0.02f * static_cast<float>(k);
+        const float time = start + 0.02f * static_cast<float>(k);
         if (k == 200)
         {
             pose.x -= 10.0f;

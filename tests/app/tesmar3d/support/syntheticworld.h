@@ -60,9 +60,9 @@ std::string Say(int sender, long cycle, const zoro::Vector2f& self, bool seesBal
 // (degrees/s, torso frame), both head joints at 0, then extra (vision, hearing) as given.
 std::string Message(float time, const zoro::Vector3f& gyro, const std::string& extra);
 
-// 300 messages from t = 10.00 on, one per cycle: vision every second message, a ball rolling
+// 300 messages from t = start on, one per cycle: vision every second message, a ball rolling
 // across the view, a teammate speaking every fifth message in turn, one message with nan and inf
 // in its gyroscope and ball readings, and the robot carried 10 m at message 200.
-std::vector<std::string> Match();
+std::vector<std::string> Match(float start = 10.0f);
 
 } // namespace synthetic
