@@ -2,21 +2,16 @@
 // entry is the offset between the robot table's part centres plus the anchor of the joint the
 // training server names for the part, with that joint's axis.
 #include "robottables.h"
-#include "support/startupfixture.h"
+#include "support/agentloopfixture.h"
 
 #include <tesmar3d/agent/common.h>
-#include <tesmar3d/agent/worldmodel.h>
-
-#include <dazozoziz/corecontext.h>
-
-#include <boost/pointer_cast.hpp>
 
 #include <string>
 
 namespace
 {
 
-class AnchorsTest : public StartupFixture
+class AnchorsTest : public AgentLoopFixture
 {
 protected:
     static const PartRow& Part(const std::string& name)
@@ -57,12 +52,7 @@ void ExpectNear(const zoro::Vector3f& actual, const zoro::Vector3f& expected, co
 TEST_F(AnchorsTest, TheWorldModelReadsEveryJointOfTheProjectsRobot)
 {
     ASSERT_TRUE(mImported);
-    Core()->RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
-    const boost::shared_ptr<WorldModel> model = boost::dynamic_pointer_cast<WorldModel>(
-        Core()->CreateContext()->New(gTeamName + "/WorldModel", gServerPath + "tesmar1/worldmodel"));
-    ASSERT_TRUE(model);
-    TakeErrors();
-    model->SetupJointAnchorMap();
+    // The fixture has read the anchors.
     EXPECT_EQ("", TakeErrors());
 
     // Node names: the joint's holder and parts A and B. The training server names the upper
@@ -97,18 +87,17 @@ TEST_F(AnchorsTest, TheWorldModelReadsEveryJointOfTheProjectsRobot)
         {JID_LLEG_6, "lfoot", "lankle", "lfoot"},
         {JID_RLEG_6, "rfoot", "rankle", "rfoot"},
     };
-    ASSERT_EQ(model->mJointAnchorMap.size(), 22u);
+    ASSERT_EQ(mModel->mJointAnchorMap.size(), 22u);
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.id);
         const JointRow& joint = JointOf(row.holder);
-        const WorldModel::JointAnchor& entry = model->mJointAnchorMap.at(row.id);
+        const WorldModel::JointAnchor& entry = mModel->mJointAnchorMap.at(row.id);
         ExpectNear(entry.axis1, joint.axis, "axis1");
         ExpectNear(entry.axis2, zoro::Vector3f(0, 0, 0), "axis2");
         ExpectNear(entry.rel1, Part(row.b).at - Part(row.a).at + joint.anchor, "rel1");
         ExpectNear(entry.rel2, -joint.anchor, "rel2");
     }
-    model->Unlink();
 }
 
 } // namespace
