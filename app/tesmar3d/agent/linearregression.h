@@ -44,9 +44,9 @@ public:
         return Y;
     }
 
-    T Y[NOut];            // outputs
-    T X[NIn + 1];         // bias 1, then the normalised inputs
+    T Y[NOut];              // outputs
+    T X[NIn + 1];           // bias 1, then the normalised inputs
     T theta[NOut][NIn + 1]; // coefficients, bias first
-    T mu[NIn];            // input means
-    T sigma[NIn];         // input scales
+    T mu[NIn];              // input means
+    T sigma[NIn];           // input scales
 };

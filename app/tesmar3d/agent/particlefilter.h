@@ -63,17 +63,17 @@ public:
     }
 
     // Weighs every particle by the likelihood of measuring dist (m) to the landmark at its field
-    // position; the torso is taken at walking height. The bearing angle (degrees) enters no weight.
-    void MeasurementProb(const zoro::Vector3f& landmark, T angle, T dist)
+    // position; the torso is taken at walking height. The second argument, the landmark's bearing
+    // (degrees), enters no weight.
+    void MeasurementProb(const zoro::Vector3f& landmark, T, T dist)
     {
-        static_cast<void>(angle);
         for (std::size_t i = 0; i < N; ++i)
         {
-            const T dx = landmark.x() - P[i].x;
-            const T dy = landmark.y() - P[i].y;
-            const T dz = landmark.z() - kBodyHeight;
-            const T predicted = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const T sigma = BEARING_NOISE[0] * predicted / 100;
+            const double dx = static_cast<double>(landmark.x()) - P[i].x;
+            const double dy = static_cast<double>(landmark.y()) - P[i].y;
+            const double dz = static_cast<double>(landmark.z()) - kBodyHeight;
+            const double predicted = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const double sigma = BEARING_NOISE[0] * predicted / 100.0;
             w[i] *= gaussian(0.0, sigma, std::fabs(predicted - dist));
         }
     }

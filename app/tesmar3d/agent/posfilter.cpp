@@ -37,7 +37,8 @@ void PosFilter::init_x(float x1)
 
 void PosFilter::resetP()
 {
-    const float start[3][3] = {{0.02f, 0.0f, 0.0f}, {0.0f, 100000.0f, 0.0f}, {0.0f, 0.0f, 100000.0f}};
+    const float start[3][3] = {
+        {0.02f, 0.0f, 0.0f}, {0.0f, 100000.0f, 0.0f}, {0.0f, 0.0f, 100000.0f}};
     for (int i = 0; i < 3; ++i)
     {
         for (int j = 0; j < 3; ++j)

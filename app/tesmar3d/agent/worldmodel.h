@@ -278,12 +278,12 @@ public:
     PosFilter KFBally;
     std::vector<VelFilter> KFPlayerx; // players, field x and y, as mPlayerStateMap
     std::vector<VelFilter> KFPlayery;
-    ParticleFilter<float, 200> PFSelf; // own field position
-    float mWalkState[4];                              // the localisation's motion input
-    sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
-    std::vector<ObjectStates> mPlayerStateMap;        // 0..10 teammates, 11..21 opponents
-    std::vector<THingeJointSenseMap> JSVector;        // hinge history, newest first, at most 10
-    TJointAnchorMap mJointAnchorMap;                  // head and limb joints of the local robot
+    ParticleFilter<float, 200> PFSelf;         // own field position
+    float mWalkState[4];                       // the localisation's motion input
+    sHearInfo mHearInfoMap[11];                // entry n-1 for teammate n
+    std::vector<ObjectStates> mPlayerStateMap; // 0..10 teammates, 11..21 opponents
+    std::vector<THingeJointSenseMap> JSVector; // hinge history, newest first, at most 10
+    TJointAnchorMap mJointAnchorMap;           // head and limb joints of the local robot
 
 private:
     // The own entry of mPlayerStateMap: teammate unum, or the first while the number is unknown.

@@ -13,7 +13,7 @@
 namespace
 {
 
-const int kLandmarkCount = 8;           // flags and goal posts: objects 0..7
+const int kLandmarkCount = 8; // flags and goal posts: objects 0..7
 const double kDegToRad = 0.017453292519943295;
 const double kCycle = 0.02; // s, the integration step
 
@@ -72,7 +72,15 @@ void WorldModel::UpdateRobotMatrix()
         ++landmarks;
     }
 
-    zoro::Matrix& torso = mRobotPartMatrixMap[PART_BODY];
+    TRobotPartMatrixMap::iterator entry = mRobotPartMatrixMap.find(PART_BODY);
+    if (entry == mRobotPartMatrixMap.end())
+    {
+        // Linking makes the entry; a model that was never linked starts from the identity.
+        zoro::Matrix identity;
+        identity.Identity();
+        entry = mRobotPartMatrixMap.emplace(PART_BODY, identity).first;
+    }
+    zoro::Matrix& torso = entry->second;
     bool solved = false;
     if (receive_vision_info)
     {
@@ -126,8 +134,8 @@ void WorldModel::UpdateRobotMatrix()
     }
 }
 
-bool WorldModel::LocalizeWithThreeFlagsTriangle(VisionObject vo1, VisionObject vo2, VisionObject vo3,
-                                                zoro::Matrix& result)
+bool WorldModel::LocalizeWithThreeFlagsTriangle(VisionObject vo1, VisionObject vo2,
+                                                VisionObject vo3, zoro::Matrix& result)
 {
     const zoro::Vector3f p = MyState().rp;
     const VisionObject objects[3] = {vo1, vo2, vo3};

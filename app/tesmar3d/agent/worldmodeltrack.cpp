@@ -8,14 +8,14 @@
 namespace
 {
 
-const float kMinStep = 0.01f;             // s between two filter steps of one object
-const float kMaxHistoryJump = 2.0f;       // m between two stored ball positions
-const std::size_t kBallHistory = 10;      // positions kept
+const float kMinStep = 0.01f;        // s between two filter steps of one object
+const float kMaxHistoryJump = 2.0f;  // m between two stored ball positions
+const std::size_t kBallHistory = 10; // positions kept
 const int kPlayerCount = 22;
 const int kPartsPerRobot = 5;
 
 // The trace's model step and the ball's rolling loss per step.
-const float kTraceStep = 0.2f;   // s
+const float kTraceStep = 0.2f; // s
 const float kTraceDecay = 0.979f;
 const float kTraceMinMove = 0.019f; // m since the previous stored position
 const float kTraceMaxMove = 0.4f;   // m
@@ -56,8 +56,10 @@ void WorldModel::UpdatePlayerPos()
         zoro::Vector3f local(0.0f, 0.0f, 0.0f);
         if (useVision)
         {
-            const zoro::Vector3f left = mVisionSenseMap[static_cast<VisionObject>(head + 1)].localPos;
-            const zoro::Vector3f right = mVisionSenseMap[static_cast<VisionObject>(head + 2)].localPos;
+            const zoro::Vector3f left =
+                mVisionSenseMap[static_cast<VisionObject>(head + 1)].localPos;
+            const zoro::Vector3f right =
+                mVisionSenseMap[static_cast<VisionObject>(head + 2)].localPos;
             local = (left + right) / 2.0f;
             const zoro::Vector3f turned = torso.Rotate(local);
             observed = zoro::Vector2f(turned.x() + myPos.x(), turned.y() + myPos.y());

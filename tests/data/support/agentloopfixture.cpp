@@ -9,8 +9,8 @@
 AgentLoopFixture::AgentLoopFixture()
 {
     Core()->RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
-    mModel = boost::dynamic_pointer_cast<WorldModel>(
-        Core()->CreateContext()->New(gTeamName + "/WorldModel", gServerPath + "tesmar1/worldmodel"));
+    mModel = boost::dynamic_pointer_cast<WorldModel>(Core()->CreateContext()->New(
+        gTeamName + "/WorldModel", gServerPath + "tesmar1/worldmodel"));
     EXPECT_TRUE(mModel) << "no world model";
     if (mModel)
     {

@@ -164,8 +164,8 @@ TEST(FiltersTest, PlayerFilterRestartsOnFirstRunGapsAndJumps)
     EXPECT_EQ(filter.x[0], 1.0f);
     const float near[2] = {1.0f, 0.0f};
     EXPECT_TRUE(filter.update(near, 0.02f, 1.01f));
-    EXPECT_FALSE(filter.update(near, 1.5f, 1.01f));   // gap
-    EXPECT_FALSE(filter.update(near, 0.02f, 6.5f));   // jump
+    EXPECT_FALSE(filter.update(near, 1.5f, 1.01f)); // gap
+    EXPECT_FALSE(filter.update(near, 0.02f, 6.5f)); // jump
     EXPECT_EQ(filter.x[0], 6.5f);
     EXPECT_EQ(filter.P[1][1], 100000.0f);
 }

@@ -265,8 +265,7 @@ TEST_F(WorldModelCycleTest, APlayMessageLocalisesAndTracksEverythingItNames)
     const Vector3f opponent = torso.Rotate(LocalPos(OPPONENT_1_HEAD)) + me.rp;
     ExpectNear(mModel->mPlayerStateMap[11].rp,
                Vector3f(opponent.x(), opponent.y(), BodyWalkingHeight), 1e-5);
-    ExpectNear(mModel->mPlayerStateMap[2].rp, Vector3f(-4.5016f, -2.006f, BodyWalkingHeight),
-               1e-5);
+    ExpectNear(mModel->mPlayerStateMap[2].rp, Vector3f(-4.5016f, -2.006f, BodyWalkingHeight), 1e-5);
 
     mModel->Update("(time (now 52.48))(GYR (n torso) (rt 0.52 -1.31 2.07))");
     ExpectNear(mModel->mGyroAngularVel, Vector3f(-1.31f, -0.52f, 2.07f), 2e-3);

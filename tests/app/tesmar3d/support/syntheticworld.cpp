@@ -49,8 +49,7 @@ std::string RobotText(const Pose& pose, const Robot& robot)
         << ")"
         << " (rlowerarm " << Polar(ToTorso(pose, zoro::Vector3f(x, y - kArmSide, kArmHeight)))
         << ")"
-        << " (lfoot " << Polar(ToTorso(pose, zoro::Vector3f(x, y + kFootSide, kFootHeight)))
-        << ")"
+        << " (lfoot " << Polar(ToTorso(pose, zoro::Vector3f(x, y + kFootSide, kFootHeight))) << ")"
         << " (rfoot " << Polar(ToTorso(pose, zoro::Vector3f(x, y - kFootSide, kFootHeight)))
         << "))";
     return out.str();
@@ -59,11 +58,9 @@ std::string RobotText(const Pose& pose, const Robot& robot)
 // Four base-84 digits, least significant first, of a position on the say message's grid.
 void AppendPosition(std::string& say, const zoro::Vector2f& pos)
 {
-    const auto grid = [](float v) {
-        return static_cast<std::uint64_t>(std::lround((v + 17.0) / 34.0 * kGridSize));
-    };
-    std::uint64_t pair =
-        grid(pos.x()) + static_cast<std::uint64_t>(kGridSize) * grid(pos.y());
+    const auto grid = [](float v)
+    { return static_cast<std::uint64_t>(std::lround((v + 17.0) / 34.0 * kGridSize)); };
+    std::uint64_t pair = grid(pos.x()) + static_cast<std::uint64_t>(kGridSize) * grid(pos.y());
     for (int digit = 0; digit < 4; ++digit)
     {
         say += static_cast<char>(kFirstDigitCode + pair % kSayBase);
