@@ -6,3 +6,6 @@ tesmar_add_bench(worldmodel_bench
                          ${worldmodel_support}/worldmodelsetup.cpp
                  DEPS sexpparser tesmar3d_agent tesmar_ruby_bench_main tesmar_allocation_counter)
 target_include_directories(worldmodel_bench PRIVATE ${worldmodel_support})
+
+tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
