@@ -1,8 +1,11 @@
-# The agent's world model reading perception messages; the messages are the tests' canned ones.
-tesmar_add_bench(worldmodel_bench SOURCES agent/worldmodel_bench.cpp
-                 DEPS sexpparser tesmar3d_agent tesmar_ruby_bench_main)
-target_include_directories(worldmodel_bench
-  PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/tesmar3d/support)
+# The agent's world model reading perception messages: the tests' canned messages and their
+# synthetic match, on a model made as the tests make it.
+set(worldmodel_support ${PROJECT_SOURCE_DIR}/tests/app/tesmar3d/support)
+tesmar_add_bench(worldmodel_bench
+                 SOURCES agent/worldmodel_bench.cpp ${worldmodel_support}/syntheticworld.cpp
+                         ${worldmodel_support}/worldmodelsetup.cpp
+                 DEPS sexpparser tesmar3d_agent tesmar_ruby_bench_main tesmar_allocation_counter)
+target_include_directories(worldmodel_bench PRIVATE ${worldmodel_support})
 
 tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)

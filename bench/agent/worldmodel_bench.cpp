@@ -1,21 +1,24 @@
 // What one perception message costs the world model: the parse alone, the parse with every reader
-// (an update on the message with vision, joints and a heard say message), and one update per
-// message over a short match start. Throughput is in message bytes.
+// (an update on the message with vision, joints and a heard say message), one update per message
+// over a short match start, the whole update over a synthetic match with its mean and 99th
+// percentile, and whether a long run of updates leaves heap blocks behind. Throughput is in
+// message bytes.
+#include "allocationcounter.h"
 #include "perceptionmessages.h"
+#include "syntheticworld.h"
+#include "worldmodelsetup.h"
 
 #include <dazozoziz/core.h>
-#include <dazozoziz/corecontext.h>
 #include <dazozoziz/logserver.h>
-#include <sexpparser/sexpparser.h>
-#include <tesmar3d/agent/common.h>
-#include <tesmar3d/agent/worldmodel.h>
 
 #include <benchmark/benchmark.h>
-#include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -27,10 +30,9 @@ struct Agent
         core.reset(new dazozoziz::Core());
         core->Construct(core);
         core->GetLogServer()->RemoveAllStreams();
-        core->RegisterClassObject(new Class_SexpParser(), "");
-        core->RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
-        model = boost::dynamic_pointer_cast<WorldModel>(core->CreateContext()->New(
-            gTeamName + "/WorldModel", gServerPath + gTeamName + "1/worldmodel"));
+        worldmodelsetup::Prepare(*core);
+        model = worldmodelsetup::LinkModel(*core, worldmodelsetup::ModelPath());
+        model->UpdatePlayFieldSettings();
     }
     ~Agent()
     {
@@ -40,6 +42,26 @@ struct Agent
 
     boost::shared_ptr<dazozoziz::Core> core;
     boost::shared_ptr<WorldModel> model;
+};
+
+// The synthetic match lap after lap, each lap 6 s later than the one before, so that time goes on.
+class Replay
+{
+public:
+    const std::string& Next()
+    {
+        if (mNext == mLap.size())
+        {
+            mLap = synthetic::Match(10.0f + 6.0f * static_cast<float>(mLaps++));
+            mNext = 0;
+        }
+        return mLap[mNext++];
+    }
+
+private:
+    std::vector<std::string> mLap;
+    std::size_t mNext = 0;
+    int mLaps = 0;
 };
 
 void BM_ParsePlayMessage(benchmark::State& state)
@@ -84,5 +106,66 @@ void BM_UpdateMatchStart(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 3));
 }
 BENCHMARK(BM_UpdateMatchStart);
+
+// One update per iteration over the synthetic match; the counters give the mean and the 99th
+// percentile of one update in microseconds.
+void BM_UpdateReplay(benchmark::State& state)
+{
+    Agent agent;
+    Replay replay;
+    std::vector<double> micros;
+    for (auto _ : state)
+    {
+        const std::string& message = replay.Next();
+        const auto start = std::chrono::steady_clock::now();
+        agent.model->Update(message);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        micros.push_back(elapsed.count() * 1e6);
+    }
+    if (micros.empty())
+    {
+        return;
+    }
+    double sum = 0.0;
+    for (double value : micros)
+    {
+        sum += value;
+    }
+    const std::size_t p99 = micros.size() * 99 / 100;
+    std::nth_element(micros.begin(), micros.begin() + static_cast<std::ptrdiff_t>(p99),
+                     micros.end());
+    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+    state.counters["p99_us"] = micros[p99];
+}
+BENCHMARK(BM_UpdateReplay)->UseManualTime();
+
+// 30,000 updates of the synthetic match: the heap blocks alive after update 1,000 and after the
+// last must be as many.
+void BM_UpdateLiveAllocations(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Agent agent;
+        Replay replay;
+        std::int64_t early = 0;
+        for (int update = 1; update <= 30000; ++update)
+        {
+            agent.model->Update(replay.Next());
+            if (update == 1000)
+            {
+                early = allocationcounter::Live();
+            }
+        }
+        const std::int64_t late = allocationcounter::Live();
+        state.counters["live_after_1000"] = static_cast<double>(early);
+        state.counters["live_after_30000"] = static_cast<double>(late);
+        if (late != early)
+        {
+            state.SkipWithError("the updates leave heap blocks behind");
+        }
+    }
+}
+BENCHMARK(BM_UpdateLiveAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,16 +1,13 @@
-// Arbitrary bytes as one perception message: a freshly linked world model with the field settings
-// of a standard field runs one update on them. Whatever the text, the update must neither crash
-// nor leave the latched game state or the seen flags outside their ranges.
+// Arbitrary bytes as perception messages, one per line: a freshly linked world model with the field
+// settings of a standard field runs one whole update on each, the localisation and the tracking
+// included, so that a sequence reaches the filters' steps. Whatever the text, the updates must
+// neither crash nor leave the latched game state or the seen flags outside their ranges.
 #include "../support/fuzzcore.h"
+#include "worldmodelsetup.h"
 
 #include <dazozoziz/core.h>
-#include <dazozoziz/corecontext.h>
-#include <dazozoziz/scriptserver.h>
-#include <sexpparser/sexpparser.h>
-#include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/worldmodel.h>
 
-#include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -22,18 +19,6 @@ namespace
 {
 
 boost::shared_ptr<dazozoziz::Core>* gCore = nullptr;
-
-const char* const kFieldVariables = R"(
-    module Soccer
-      def self.FieldLength; 30.0; end
-      def self.FieldWidth; 20.0; end
-      def self.GoalWidth; 2.1; end
-      def self.GoalDepth; 0.6; end
-      def self.GoalHeight; 0.8; end
-      def self.PenaltyLength; 1.8; end
-      def self.PenaltyWidth; 3.9; end
-    end
-)";
 
 void CheckModel(const WorldModel& model)
 {
@@ -59,10 +44,7 @@ void CheckModel(const WorldModel& model)
 void fuzzcore::SetUp()
 {
     gCore = new boost::shared_ptr<dazozoziz::Core>(fuzzcore::MakeQuietCore());
-    dazozoziz::Core& core = **gCore;
-    core.RegisterClassObject(new Class_SexpParser(), "");
-    core.RegisterClassObject(new Class_WorldModel(), gTeamName + "/");
-    if (!core.GetScriptServer()->Eval(kFieldVariables))
+    if (!worldmodelsetup::Prepare(**gCore))
     {
         std::abort();
     }
@@ -71,15 +53,25 @@ void fuzzcore::SetUp()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const boost::shared_ptr<WorldModel> model =
-        boost::dynamic_pointer_cast<WorldModel>((*gCore)->CreateContext()->New(
-            gTeamName + "/WorldModel", gServerPath + gTeamName + "1/worldmodel"));
+        worldmodelsetup::LinkModel(**gCore, worldmodelsetup::ModelPath());
     if (!model)
     {
         std::abort();
     }
     model->UpdatePlayFieldSettings();
-    model->Update(std::string(reinterpret_cast<const char*>(data), size));
-    CheckModel(*model);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t begin = 0;
+    while (begin <= input.size())
+    {
+        std::size_t end = input.find('\n', begin);
+        if (end == std::string::npos)
+        {
+            end = input.size();
+        }
+        model->Update(input.substr(begin, end - begin));
+        CheckModel(*model);
+        begin = end + 1;
+    }
     model->Unlink();
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <boost/pointer_cast.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -61,6 +63,20 @@ const int kFirstSetUpObject = TEAMMATE_1_HEAD;
 const int kLastSetUpObject = OPPONENT_9_RF;
 
 const zoro::Vector3f kZero3(0.0f, 0.0f, 0.0f);
+
+// The localisation's particle filter: the field box to draw from (m, m, degrees), the noise of
+// motion and measurement, the rates of its two mean-weight averages, and the motion of one filter
+// step fitted on the walk's state.
+const particle<float> kParticleBox = {32.0f, 22.0f, 360.0f};
+const float kMotionNoise[3] = {0.2f, 0.2f, 10.0f};
+const float kBearingNoise[2] = {1.0f, 5.0f};
+const double kSlowRate = 0.51;
+const double kFastRate = 0.52;
+const float kMotionTheta[3][5] = {{0.0173f, 0.0088f, -0.0072f, 0.0102f, -0.0009f},
+                                  {-0.0007f, -0.0049f, 0.0147f, -0.0006f, 0.0013f},
+                                  {-0.0002f, 0.0083f, 0.005f, -0.0024f, -0.0052f}};
+const float kMotionMu[4] = {0.0444f, -0.0015f, 0.0606f, 0.1897f};
+const float kMotionSigma[4] = {0.0668f, 0.0706f, 1.0734f, 0.0306f};
 const zoro::Vector2f kZero2(0.0f, 0.0f);
 
 // A finite script variable replaces value; anything else leaves it.
@@ -81,8 +97,14 @@ WorldModel::WorldModel()
       mRFForce(kZero3), mGyroAngularVel(kZero3), mLastBallStopPos(kZero2), mBreakGoalPoint(kZero3),
       mBreakGoalTimeLeft(0.0f), mIamFall(false), mZMP(kZero2), mLastBodyPos(kZero3),
       mBodyVel(kZero3), Rotation2D(kZero2), mLastStepSize(kZero3), SuccedGetingStepSize(false),
-      ReachedDesiredPos(false), mHearFriendLeft(false), mWalkState(), mPlayerStateMap(2 * gTeamSize)
+      ReachedDesiredPos(false), mHearFriendLeft(false), KFPlayerx(2 * gTeamSize),
+      KFPlayery(2 * gTeamSize),
+      PFSelf(kParticleBox, kMotionNoise, kBearingNoise, kSlowRate, kFastRate,
+             LinearRegression<float, 3, 4>(kMotionTheta, kMotionMu, kMotionSigma)),
+      mWalkState(), mPlayerStateMap(2 * gTeamSize)
 {
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    PFSelf.Scatter();
     for (float& force : mForceStand)
     {
         force = 1.2f;

@@ -13,10 +13,14 @@
 // worldmodelqueries.cpp the read side and the frame conversions; worldmodelupdate.cpp the update
 // cycle; worldmodelparse.cpp the perception readers; worldmodelhear.cpp the team messages;
 // worldmodelvision.cpp the torso-frame positions of vision readings and their fill-ins;
-// worldmodelbody.cpp the joint anchors and the zero-moment point.
+// worldmodelbody.cpp the joint anchors and the zero-moment point; worldmodellocalize.cpp the
+// torso pose; worldmodeltrack.cpp the ball and the other players.
 #include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/particlefilter.h>
+#include <tesmar3d/agent/posfilter.h>
 #include <tesmar3d/agent/senserecords.h>
 #include <tesmar3d/agent/timeddata.h>
+#include <tesmar3d/agent/velfilter.h>
 
 #include <dazozoziz/classobject.h>
 #include <dazozoziz/leaf.h>
@@ -107,6 +111,22 @@ public:
     void CalculateVisionObjectLocalPos();
     void TryToUpdateUnvisiableObjectRealPos();
     void TryToGetUnvisiableObjectLocalPos();
+
+    // The torso pose: the position from the particle filter on vision cycles while standing, the
+    // rotation from three landmarks when three are seen, else from the gyroscope.
+    void UpdateRobotMatrix();
+    // The torso pose solved from three seen landmarks, with the own position as translation; false,
+    // with a log line, when the readings or the landmarks span no volume.
+    bool LocalizeWithThreeFlagsTriangle(VisionObject vo1, VisionObject vo2, VisionObject vo3,
+                                        zoro::Matrix& result);
+
+    // Tracking: the other players and the ball from this cycle's vision or a teammate's message.
+    void UpdatePlayerPos();
+    void UpdateBallPos();
+    // The ball's path one model step (0.2 s) ahead into mBallTracePos, empty unless the ball moved
+    // between 0.019 and 0.4 m since the previous stored position; returns the point two steps
+    // ahead, or (-1000, 1000).
+    zoro::Vector2f CalBallMoveTrace();
 
     // Joint anchors from the local robot through the training server; a missing server or joint
     // is logged and leaves its entries absent (reading zero).
@@ -254,13 +274,20 @@ public:
     bool SuccedGetingStepSize;                        // whether that step changed
     bool ReachedDesiredPos;                           // set by the walk
     bool mHearFriendLeft;                             // never written
-    float mWalkState[4];                              // the localisation's motion input
-    sHearInfo mHearInfoMap[11];                       // entry n-1 for teammate n
-    std::vector<ObjectStates> mPlayerStateMap;        // 0..10 teammates, 11..21 opponents
-    std::vector<THingeJointSenseMap> JSVector;        // hinge history, newest first, at most 10
-    TJointAnchorMap mJointAnchorMap;                  // head and limb joints of the local robot
+    PosFilter KFBallx;                                // ball, field x and y
+    PosFilter KFBally;
+    std::vector<VelFilter> KFPlayerx; // players, field x and y, as mPlayerStateMap
+    std::vector<VelFilter> KFPlayery;
+    ParticleFilter<float, 200> PFSelf;         // own field position
+    float mWalkState[4];                       // the localisation's motion input
+    sHearInfo mHearInfoMap[11];                // entry n-1 for teammate n
+    std::vector<ObjectStates> mPlayerStateMap; // 0..10 teammates, 11..21 opponents
+    std::vector<THingeJointSenseMap> JSVector; // hinge history, newest first, at most 10
+    TJointAnchorMap mJointAnchorMap;           // head and limb joints of the local robot
 
 private:
+    // The own entry of mPlayerStateMap: teammate unum, or the first while the number is unknown.
+    ObjectStates& MyState();
     // Hands every predicate to its reader, chosen by the first letter of the name ("G" by the
     // second). A non-finite number anywhere counts as missing: the member keeps its value.
     void ParseMessage(const std::string& message);

@@ -269,6 +269,12 @@ zoro::Vector2f WorldModel::GetMyPos2f() const
     return Planar(mPlayerStateMap[index].rp);
 }
 
+ObjectStates& WorldModel::MyState()
+{
+    const int unum = mGameState.unum;
+    return mPlayerStateMap[IsTeammate(unum) ? unum - 1 : 0];
+}
+
 zoro::Vector2f WorldModel::GetZMPRelTorsoVec() const
 {
     return mZMP - GetMyPos2f();

@@ -42,8 +42,11 @@ void WorldModel::Update(const std::string& message)
                        torso.m[2] * gyro.x() + torso.m[6] * gyro.y() + torso.m[10] * gyro.z());
 
     CalculateVisionObjectLocalPos();
+    UpdateRobotMatrix();
     TryToUpdateUnvisiableObjectRealPos();
     TryToGetUnvisiableObjectLocalPos();
+    UpdatePlayerPos();
+    UpdateBallPos();
     UpdateZMP();
 
     ++CurrentCycle;

@@ -246,7 +246,8 @@ TEST_F(WorldModelHearTest, SeenBallAndTeammateAreKeptUnlessTheAgentIsDown)
     ExpectVector(mModel->GetVisionObjectSense(TEAMMATE_5_HEAD).realPos, Vector3f(0, 0, 0),
                  "teammate 5");
     mModel->SetFallState(true);
-    mModel->Update("(hear 0 -1 " + msg + ")");
+    // A later cycle, so that the ball tracking starts from the heard position.
+    mModel->Update("(time (now 0.02))(hear 0 -1 " + msg + ")");
     EXPECT_TRUE(mModel->hear_ball);
     ExpectVector(mModel->GetVisionObjectSense(BALL).realPos, Vector3f(0, 0, 0.0403f), "ball");
 }

@@ -349,7 +349,8 @@ TEST_F(WorldModelUpdateTest, TimeStepsOtherThanOneCycleAreReported)
 TEST_F(WorldModelUpdateTest, CyclesCountUpdatesAndKeepTheHistories)
 {
     WorldModel& model = *mModel;
-    model.mRobotPartMatrixMap[PART_BODY].m[12] = 1.5f;
+    // The localisation puts the torso at the own position on every update.
+    model.mPlayerStateMap[0].rp = Vector3f(1.5f, 0.0f, 0.0f);
     for (int n = 0; n <= 10; ++n)
     {
         model.Update("(HJ (n hj1) (ax " + std::to_string(n) + "))");
@@ -369,12 +370,16 @@ TEST_F(WorldModelUpdateTest, CyclesCountUpdatesAndKeepTheHistories)
 TEST_F(WorldModelUpdateTest, GyroscopeTurnsWithThePreviousTorsoPoseEveryUpdate)
 {
     WorldModel& model = *mModel;
+    // The localisation later in each update turns the torso by the gyroscope: the pose is set
+    // anew before every update, so that each turn is the quarter turn alone.
     model.SetupRobotPartMatrixMap(90.0f);
     model.mGyroAngularVel = Vector3f(1.0f, 0.0f, 0.0f);
     model.Update("(time (now 0.02))");
     ExpectVector(model.mGyroAngularVel, Vector3f(0.0f, 1.0f, 0.0f), "first turn");
+    model.SetupRobotPartMatrixMap(90.0f);
     model.Update("(time (now 0.04))");
     ExpectVector(model.mGyroAngularVel, Vector3f(-1.0f, 0.0f, 0.0f), "second turn");
+    model.SetupRobotPartMatrixMap(90.0f);
     model.Update("(GYR (n torso) (rt 0 0 2))");
     ExpectVector(model.mGyroAngularVel, Vector3f(0.0f, 0.0f, 2.0f), "fresh reading");
 }
