@@ -11,7 +11,6 @@
 #include <tesmar3d/utils/trajectory.h>
 
 #include <zoro/matrix.h>
-#include <zoro/vector3.h>
 
 class Walk : public Action
 {
@@ -57,24 +56,17 @@ public:
     void ApplyJVel(bool left);
     void SwingArms();
 
-    bool isIKfailNow;
     Leaf::CachedPath<Trajectory> mTrajectory;
     TPhase mPhase;
-    double mPhaseTime;
-    double mPhaseStartTime;
-    int mPhaseCycle;
+    double mPhaseTime;  // s within the current step
+    int mPhaseCycle;    // cycles within the phase, from n(Tc) in normal steps
     int mPhaseStartCycle;
-    bool mTrajectoryPlaned;
-    bool mLeftFirstMove;
-    int mTotalStep;
-    float mSteadyParam;
-    zoro::Vector3f mStepVec;
+    bool mLeftFirstMove; // the left foot moves in the first step
+    int mTotalStep;      // steps started after the first one
     zoro::Matrix mTorsoMatrix;
     zoro::Matrix mHoldFootMatrix;
     zoro::Matrix mMoveFootMatrix;
-    float mSlowGain;
-    float mWalkingSlowGain;
-    float mDsX;
+    float mDsX; // clamped
     float mDsY;
     float mTurnAngleDeg;
 
@@ -82,15 +74,21 @@ protected:
     // The reset shared by OnLink, SetParam and the walk to a target: PREPARE, no steps, the left
     // foot to move first.
     void ResetGait();
-    // The planner, or null after logging "(Walk) ERROR: Trajectory not found.".
-    Trajectory* Planner();
+    // The planner, or null when none is bound.
+    Trajectory* Planner() const;
+    // n(T) in cycles.
+    static int Cycles(float seconds);
 
 private:
     void StartNormalStep();
     void StartLastStep();
+    void EnterStop();
     // lefthold of the normal and last steps.
     bool NormalStepLeftHold() const;
     void HoldArms();
+    void LogNoPlanner();
+    void Plan(float dsY, float dsX, float td, float tm, float xed, float xsd, float hmax,
+              float turn);
 };
 
 DECLARE_CLASS(Walk);

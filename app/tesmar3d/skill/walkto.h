@@ -88,6 +88,8 @@ public:
     zoro::Vector3f mCurrentStepSize; // x sideways, y forward (m), z turn (degrees)
 
 private:
+    // The parameter, or null after logging a value of another type.
+    const WalkToParam* ReadParam(const boost::any& param);
     bool IsDecisionTime() const;
     void Decide();
     void ApplyStopSignal();
