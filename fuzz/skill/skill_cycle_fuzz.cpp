@@ -141,7 +141,8 @@ WalkToParam ReadWalkTo(Reader& in)
     return p;
 }
 
-// One to four cycles of the walk (it keeps its phase from input to input); the world model's cycle counter moves on with each.
+// One to four cycles of the walk, which keeps its phase from input to input; the world model's
+// cycle counter moves on with each.
 void RunWalk(Reader& in, WorldModel& model, WalkTo& walk)
 {
     const WalkToParam param = ReadWalkTo(in);
