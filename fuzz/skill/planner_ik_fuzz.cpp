@@ -3,6 +3,7 @@
 // and asked for its three kinds of step at that time; every pose it answers, and the two decoded
 // poses themselves, go through the leg kinematics. A solution must come with finite angles: a
 // non-finite angle or a hang is a failure, a false result is not.
+#include "../support/bytereader.h"
 #include "../support/fuzzcore.h"
 
 #include <dazozoziz/core.h>
@@ -17,8 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 
 namespace
 {
@@ -32,56 +31,12 @@ struct Fixture
 
 Fixture* gFixture = nullptr;
 
-class Reader
+// Fixed-point values in [-3.2768, 3.2767], steps of 0.0001: the range of lengths, times and
+// angles of a gait.
+class Reader : public fuzzcore::ByteReader
 {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size), mPos(0) {}
-
-    std::uint8_t Byte() { return mPos < mSize ? mData[mPos++] : 0; }
-
-    float Number()
-    {
-        switch (Byte() % 8)
-        {
-        case 0:
-            return std::numeric_limits<float>::quiet_NaN();
-        case 1:
-            return std::numeric_limits<float>::infinity();
-        case 2:
-            return -std::numeric_limits<float>::infinity();
-        case 3:
-            return 1e30f;
-        case 4:
-            return -1e30f;
-        case 5:
-            return 0.0f;
-        case 6:
-            return Small();
-        default:
-            return Raw();
-        }
-    }
-
-private:
-    // In [-3.2768, 3.2767], steps of 0.0001: the range of lengths, times and angles of a gait.
-    float Small()
-    {
-        const std::int16_t value =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(Byte() << 8 | Byte()));
-        return value / 10000.0f;
-    }
-
-    float Raw()
-    {
-        std::uint8_t bytes[4] = {Byte(), Byte(), Byte(), Byte()};
-        float value = 0.0f;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    }
-
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mPos;
+    Reader(const std::uint8_t* data, std::size_t size) : ByteReader(data, size, 10000.0f) {}
 };
 
 // Three rotation angles and a translation; one element may then be overwritten, so that poses

@@ -1,8 +1,11 @@
 // Bytes become what the skills read from the world model: the 22 joint angles and four older
 // readings of each, the torso's pose, the time, the ball's and the landmarks' vision, the foot
-// forces and the block's number; each number is NaN, +-inf, +-1e30, 0, a small fixed-point angle
-// or raw float bits. One cycle of the getting-up, keeping-position and block skills then runs, and
-// each command must be the 22 joint elements in order, each with one finite number.
+// forces, the own and the ball's field position, the side and the play mode; then the block's
+// number and a walk target in either frame; each number is NaN, +-inf, +-1e30, 0, a small
+// fixed-point angle or raw float bits. One cycle of the getting-up, keeping-position and block
+// skills and some cycles of the walk to a target then run (the walk restarted, retargeted or told
+// to stop), and each command must be the 22 joint elements in order, each with one finite number.
+#include "../support/bytereader.h"
 #include "../support/fuzzcore.h"
 
 #include <tesmar3d/agent/oppmodel.h>
@@ -10,7 +13,10 @@
 #include <tesmar3d/skill/block.h>
 #include <tesmar3d/skill/getup.h>
 #include <tesmar3d/skill/keeppos.h>
+#include <tesmar3d/skill/walk.h>
+#include <tesmar3d/skill/walkto.h>
 #include <tesmar3d/utils/kinematics.h>
+#include <tesmar3d/utils/trajectory.h>
 
 #include <dazozoziz/core.h>
 #include <dazozoziz/corecontext.h>
@@ -24,8 +30,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <string>
 
 namespace
@@ -36,60 +40,16 @@ struct Fixture
     boost::shared_ptr<dazozoziz::Core> core;
     boost::shared_ptr<WorldModel> model;
     boost::shared_ptr<Action> skills[3];
+    boost::shared_ptr<WalkTo> walk;
 };
 
 Fixture* gFixture = nullptr;
 
-class Reader
+// Fixed-point angles in [-327.68, 327.67] degrees, steps of 0.01.
+class Reader : public fuzzcore::ByteReader
 {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size), mPos(0) {}
-
-    std::uint8_t Byte() { return mPos < mSize ? mData[mPos++] : 0; }
-
-    float Number()
-    {
-        switch (Byte() % 8)
-        {
-        case 0:
-            return std::numeric_limits<float>::quiet_NaN();
-        case 1:
-            return std::numeric_limits<float>::infinity();
-        case 2:
-            return -std::numeric_limits<float>::infinity();
-        case 3:
-            return 1e30f;
-        case 4:
-            return -1e30f;
-        case 5:
-            return 0.0f;
-        case 6:
-            return Angle();
-        default:
-            return Raw();
-        }
-    }
-
-private:
-    // In [-327.68, 327.67] degrees, steps of 0.01.
-    float Angle()
-    {
-        const std::int16_t value =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(Byte() << 8 | Byte()));
-        return value / 100.0f;
-    }
-
-    float Raw()
-    {
-        std::uint8_t bytes[4] = {Byte(), Byte(), Byte(), Byte()};
-        float value = 0.0f;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    }
-
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mPos;
+    Reader(const std::uint8_t* data, std::size_t size) : ByteReader(data, size, 100.0f) {}
 };
 
 const char* const kNames[] = {"lle1", "rle1", "lle2", "rle2", "lle3", "rle3", "lle4", "rle4",
@@ -161,6 +121,49 @@ void ReadWorld(Reader& in, WorldModel& model)
     }
     model.mLFForce = zoro::Vector3f(0.0f, 0.0f, in.Number());
     model.mRFForce = zoro::Vector3f(0.0f, 0.0f, in.Number());
+    model.mPlayerStateMap[0].rp = zoro::Vector3f(in.Number(), in.Number(), in.Number());
+    model.mBallState.rp = zoro::Vector3f(in.Number(), in.Number(), in.Number());
+    const std::uint8_t game = in.Byte();
+    model.mGameState.team_index = static_cast<TTeamIndex>(game % 3);
+    model.mGameState.play_mode = static_cast<TPlayMode>((game >> 2) % 4);
+}
+
+WalkToParam ReadWalkTo(Reader& in)
+{
+    WalkToParam p;
+    p.TgtPnt = zoro::Vector2f(in.Number(), in.Number());
+    p.DirAng = in.Number();
+    p.DirVec = zoro::Vector2f(in.Number(), in.Number());
+    const std::uint8_t kind = in.Byte();
+    p.type = static_cast<eWalkToType>(kind % 3);
+    p.UseWorldInf = (kind >> 2) & 1;
+    p.ErrBnd = zoro::Vector2f(in.Number(), in.Number());
+    return p;
+}
+
+// One to four cycles of the walk, which keeps its phase from input to input; the world model's
+// cycle counter moves on with each.
+void RunWalk(Reader& in, WorldModel& model, WalkTo& walk)
+{
+    const WalkToParam param = ReadWalkTo(in);
+    const std::uint8_t how = in.Byte();
+    if (how & 1)
+    {
+        walk.SetParam(boost::any(param));
+    }
+    else
+    {
+        walk.ResetTarget(boost::any(param));
+    }
+    walk.mStopSignal = (how >> 1) & 1;
+    const int cycles = 1 + (how >> 2) % 4;
+    for (int i = 0; i < cycles; ++i)
+    {
+        ++model.CurrentCycle;
+        walk.StartCycle();
+        walk.Execute();
+        RequireCommand(walk.EndCycle());
+    }
 }
 
 } // namespace
@@ -176,6 +179,9 @@ void fuzzcore::SetUp()
     core->RegisterClassObject(new Class_WorldModel(), ns);
     core->RegisterClassObject(new Class_OppModel(), ns);
     core->RegisterClassObject(new Class_Kinematics(), ns);
+    core->RegisterClassObject(new Class_Trajectory(), ns);
+    core->RegisterClassObject(new Class_Walk(), "");
+    core->RegisterClassObject(new Class_WalkTo(), ns);
     core->RegisterClassObject(new Class_GetUp(), ns);
     core->RegisterClassObject(new Class_KeepPos(), ns);
     core->RegisterClassObject(new Class_Block(), ns);
@@ -185,6 +191,7 @@ void fuzzcore::SetUp()
         context->New(ns + "WorldModel", agent + "worldmodel"));
     context->New(ns + "OppModel", agent + "oppmodel");
     context->New(ns + "Kinematics", agent + "kinematics");
+    context->New(ns + "Trajectory", agent + "trajectory");
     const char* const skills[] = {"GetUp", "KeepPos", "Block"};
     for (int i = 0; i < 3; ++i)
     {
@@ -195,7 +202,9 @@ void fuzzcore::SetUp()
             std::abort();
         }
     }
-    if (!gFixture->model)
+    gFixture->walk =
+        boost::dynamic_pointer_cast<WalkTo>(context->New(ns + "WalkTo", agent + "walkto"));
+    if (!gFixture->model || !gFixture->walk)
     {
         std::abort();
     }
@@ -217,5 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         skill->Execute();
         RequireCommand(skill->EndCycle());
     }
+    RunWalk(in, *gFixture->model, *gFixture->walk);
     return 0;
 }
