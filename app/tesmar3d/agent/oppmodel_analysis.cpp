@@ -231,8 +231,8 @@ V2 OppModel::GetOppDribblingDir()
     {
         return ball - opponent;
     }
-    const V2 l2r = Plane(OpponentPointSense(n, "LLA").localPos) -
-                   Plane(OpponentPointSense(n, "RLA").localPos);
+    const V2 l2r =
+        Plane(OpponentPointSense(n, "LLA").localPos) - Plane(OpponentPointSense(n, "RLA").localPos);
     VisionObject goalleft = GOAL_2_L;
     VisionObject goalright = GOAL_1_L;
     GetOurGoal(goalleft, goalright);
