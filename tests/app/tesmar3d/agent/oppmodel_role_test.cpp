@@ -236,12 +236,13 @@ TEST_F(OppModelRoleTest, CurrentHeroKeptOnlyWhileOnTheBall)
 {
     const struct
     {
-        float distance;
+        float distance; // behind the ball, in front when negative
         bool fallen;
         float ang2ball;
         unsigned int chosen;
     } cases[] = {{0.9f, false, 30.0f, 5}, {0.9f, false, -90.0f, 5}, {1.1f, false, 30.0f, 3},
-                 {0.9f, true, 30.0f, 3},  {0.9f, false, 95.0f, 3},  {0.9f, false, 180.0f, 3}};
+                 {0.9f, true, 30.0f, 3},  {0.9f, false, 95.0f, 3},  {0.9f, false, 180.0f, 3},
+                 {-0.9f, false, 30.0f, 3}};
     PlaceBall(0.0f, 0.0f);
     Place(3, -0.2f, 0.0f);
     for (const auto& c : cases)
