@@ -1,8 +1,10 @@
 // The team model's share of one decision cycle: recomputing the role positions of a formation,
-// and the queries the cycle asks every time. Once the tables exist neither may touch the heap:
-// each benchmark reports the allocations it saw per iteration.
+// the queries the cycle asks every time, and the update of every second cycle with its role
+// solve. Once the tables exist only the solve's queue may touch the heap: each benchmark reports
+// the allocations it saw per iteration.
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/oppmodel.h>
+#include <tesmar3d/agent/roleassignment.h>
 #include <tesmar3d/agent/worldmodel.h>
 
 #include <dazozoziz/core.h>
@@ -17,6 +19,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <new>
 
 namespace
@@ -52,7 +56,8 @@ namespace
 {
 
 // A world model and a team model of one agent in mid-game: a 30 m field, the left side, the ball
-// rolling towards the own goal and every player somewhere on the field.
+// rolling towards the own goal, every player somewhere on the field and a fresh role table heard
+// from every teammate.
 class Agent
 {
 public:
@@ -99,6 +104,18 @@ private:
             const float y = (n % 5) - 2.0f;
             mWM->mPlayerStateMap[n].rp = zoro::Vector3f(x, y, 0.35f);
             mWM->mPlayerStateMap[n].lp = zoro::Vector3f(x + 12.0f, y - 1.0f, 0.0f);
+        }
+        mWM->mSimTime = 20.0f;
+        mWM->CurrentCycle = 1;
+        for (int i = 0; i < 11; ++i)
+        {
+            sHearInfo& heard = mWM->mHearInfoMap[i];
+            heard.timeStamp = mWM->GetSimCycle() - i;
+            heard.seeBall = true;
+            for (int player = 1; player <= 11; ++player)
+            {
+                heard.roles[player] = static_cast<RobotRole>((player + i) % 11 + 1);
+            }
         }
         const VisionObject seen[] = {BALL, GOAL_1_L, GOAL_2_L};
         for (VisionObject vo : seen)
@@ -173,5 +190,50 @@ void BM_CycleQueries(benchmark::State& state)
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_CycleQueries);
+
+void BM_Update(benchmark::State& state)
+{
+    Agent agent;
+    if (!agent.Ready())
+    {
+        state.SkipWithError("the team model did not link");
+        return;
+    }
+    agent.mOpp->Update(FM_Play_On); // enters every role and table entry once
+    const long before = gAllocations;
+    for (auto _ : state)
+    {
+        agent.mOpp->Update(FM_Play_On);
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_Update);
+
+// Ten players and ten roles, the solve with the goalkeeper as hero.
+void BM_TenRoleSolve(benchmark::State& state)
+{
+    float table[11][12];
+    for (int i = 0; i < 11; ++i)
+    {
+        for (int j = 0; j < 12; ++j)
+        {
+            table[i][j] = static_cast<float>((i * 7 + j * 5) % 13) * 0.75f;
+        }
+    }
+    const int players[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const RobotRole roles[] = {SFL, SFR, CAM, CDM, CBL, CBR, FF, GK, WFR, WFL};
+    const std::unique_ptr<RoleAssignment> solve(new RoleAssignment());
+    std::map<int, RobotRole> rm;
+    solve->assign(players, roles, 10, table, rm);
+    const long before = gAllocations;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(solve->assign(players, roles, 10, table, rm));
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_TenRoleSolve);
 
 } // namespace
