@@ -29,8 +29,8 @@ V2 Plane(const zoro::Vector3f& v)
 
 [[noreturn]] void StopUnbound(dazozoziz::LogServer& log, const char* member)
 {
-    StopForMissingLink(log, std::string("(Tactic) ERROR: ") + member +
-                                " not bound in agent/tactic");
+    StopForMissingLink(log,
+                       std::string("(Tactic) ERROR: ") + member + " not bound in agent/tactic");
 }
 
 const ActionPair WalkToPoint(V2 target, V2 dir, V2 errBnd)
@@ -233,8 +233,7 @@ const ActionPair Tactic::GKTactic()
     bool blockleft = false;
     const V2 blockPos = mOppModel->GetBlockPos();
     // Asking ShouldIBlock moves the block counter: only inside the defence region.
-    if (mOppModel->PosDepthInDefenceRegion(2.5f, ball) < 0.0f &&
-        mOppModel->ShouldIBlock(blockleft))
+    if (mOppModel->PosDepthInDefenceRegion(2.5f, ball) < 0.0f && mOppModel->ShouldIBlock(blockleft))
     {
         return MAP(ACTION_BLOCK, blockleft ? 1.0f : -1.0f);
     }

@@ -26,8 +26,7 @@ class OppModel;
 typedef std::pair<const std::string, boost::any> ActionPair;
 
 // Stores value with its own type T; pass 1.0f, not 1.0, for a float parameter.
-template <typename T>
-ActionPair MAP(const std::string& name, const T& value)
+template <typename T> ActionPair MAP(const std::string& name, const T& value)
 {
     return ActionPair(name, boost::any(value));
 }

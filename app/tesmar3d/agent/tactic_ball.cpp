@@ -20,9 +20,9 @@ namespace
 typedef zoro::Vector2f V2;
 
 const float kRadToDeg = 57.2958f;
-const float kShotBack = 0.184f;    // m behind the ball for a shot
-const float kDribbleBack = 0.17f;  // ... for a dribble
-const float kFootSide = 0.065f;    // m sideways, so that the foot meets the ball
+const float kShotBack = 0.184f;   // m behind the ball for a shot
+const float kDribbleBack = 0.17f; // ... for a dribble
+const float kFootSide = 0.065f;   // m sideways, so that the foot meets the ball
 
 V2 Plane(const zoro::Vector3f& v)
 {
@@ -199,7 +199,7 @@ const std::string& Tactic::ChooseKick(V2 ballLocal, RobotRole role)
     {
         // Nobody guards the goal mouth: the long kick, else the kick-off kick.
         return std::fabs(opp.x()) > 12.0f && std::fabs(opp.y()) < 3.5f ? ACTION_KICK
-                                                                        : ACTION_KICKOFF;
+                                                                       : ACTION_KICKOFF;
     }
     return fast ? ACTION_KICK : ACTION_SHOOT;
 }

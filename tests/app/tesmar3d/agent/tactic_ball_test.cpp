@@ -142,7 +142,7 @@ TEST_F(TacticBallTest, ArrivalAtTheSpotHoldsTheKickUntilTheSpotDrifts)
     } cycles[] = {
         {false, 0.02f, false}, // the walk has not arrived yet
         {true, 0.02f, true},   {false, 0.04f, true}, {false, 0.06f, false},
-        {true, 0.04f, false},  // between 0.03 and 0.05 the flag keeps its value
+        {true, 0.04f, false}, // between 0.03 and 0.05 the flag keeps its value
         {true, 0.0f, true},
     };
     for (const auto& c : cycles)
@@ -259,6 +259,33 @@ TEST_F(TacticBallTest, DribbleAimsBehindTheGoalWhenClose)
     // A ball just ahead is dribbled straight on.
     SeeLocal(BALL, Vector2f(0, 0.05f));
     EXPECT_EQ(WalkOf(mTactic->Dribble()).DirVec, Vector2f(0, 1));
+}
+
+TEST_F(TacticBallTest, DribbleLineIsFreeWithoutAnOpponentOnIt)
+{
+    // Two metres from the resting ball along 0 degrees of the own-side view.
+    const struct
+    {
+        TTeamIndex side;
+        Vector2f ball;
+        Vector3f opponent; // field
+        bool free;
+    } cases[] = {
+        {TI_LEFT, Vector2f(0, 0), Vector3f(1, 0.1f, 0.35f), false},
+        {TI_LEFT, Vector2f(0, 0), Vector3f(1, 0.1f, -1), true}, // no height: not a player
+        {TI_LEFT, Vector2f(0, 0), Vector3f(1, 1, 0.35f), true},
+        {TI_LEFT, Vector2f(5, 0), Vector3f(6, 0, 0.35f), true}, // past x 4 it always dribbles
+        {TI_RIGHT, Vector2f(0, 0), Vector3f(-1, 0.1f, 0.35f), false},
+        {TI_RIGHT, Vector2f(0, 0), Vector3f(1, 1, 0.35f), true},
+    };
+    for (const auto& c : cases)
+    {
+        mModel->mGameState.team_index = c.side;
+        SetBall(c.ball.x(), c.ball.y());
+        mModel->mBallState.rv = Vector3f(0, 0, 0);
+        SetOpponent(1, c.opponent, c.opponent);
+        EXPECT_EQ(mTactic->ShouldDribble(0), c.free) << c.opponent.x() << " " << c.opponent.z();
+    }
 }
 
 #if TESMAR_KICKIN

@@ -127,10 +127,9 @@ TEST_F(TacticTest, OnlyTheGoalkeeperHoldsItsSpot)
         float distance, heading;
         bool holds;
     } cases[] = {
-        {GK, 0.4f, 0, true},   {GK, 0.4f, 44, true},  {GK, 0.4f, -44, true},
-        {GK, 0.5f, 0, false},  {GK, 0.4f, 46, false}, {GK, 0.4f, 180, false},
-        {CBL, 0.1f, 0, false}, {SFL, 0.1f, 0, false}, {WFR, 0.1f, 0, false},
-        {FF, 0.1f, 0, false},  {CDM, 0.1f, 0, false},
+        {GK, 0.4f, 0, true},   {GK, 0.4f, 44, true},   {GK, 0.4f, -44, true}, {GK, 0.5f, 0, false},
+        {GK, 0.4f, 46, false}, {GK, 0.4f, 180, false}, {CBL, 0.1f, 0, false}, {SFL, 0.1f, 0, false},
+        {WFR, 0.1f, 0, false}, {FF, 0.1f, 0, false},   {CDM, 0.1f, 0, false},
     };
     for (const auto& c : cases)
     {
@@ -157,8 +156,8 @@ TEST_F(TacticTest, FormationRolesWaitAndGoAroundABlockingMate)
     Stand(me, 0);
     PlaceBall(Vector2f(5, 5));
     PlayRole(CBL, me + Vector2f(4, 0));
-    for (const ActionPair& pair : {mTactic->WFTactic(), mTactic->FFTactic(), mTactic->DEFTactic(),
-                                   mTactic->CDMTactic()})
+    for (const ActionPair& pair :
+         {mTactic->WFTactic(), mTactic->FFTactic(), mTactic->DEFTactic(), mTactic->CDMTactic()})
     {
         ExpectSamePair(pair, mTactic->Wait());
     }
@@ -189,8 +188,8 @@ protected:
     const ActionPair BlockWalk()
     {
         const Vector3f ball = mModel->GetVisionObjectLocalPos(BALL);
-        const WalkToParam param = {mOpp->GetBlockPos(), 0.0f, Vector2f(ball.x(), ball.y()),
-                                   WALK_TO_POINT, false, Vector2f(-4, 4)};
+        const WalkToParam param = {mOpp->GetBlockPos(), 0.0f,  Vector2f(ball.x(), ball.y()),
+                                   WALK_TO_POINT,       false, Vector2f(-4, 4)};
         return MAP(ACTION_WALK_TO, param);
     }
 };
