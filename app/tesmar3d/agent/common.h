@@ -11,6 +11,24 @@ const std::string gServerPath = "/sys/server/";  // prefix of every server and a
 const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
 
+// Skill names: a skill is the node of this name under the agent node path, and the tactics and
+// the decision cycle ask for skills by them. "turn", "sidewalk" and "action" name no node. The
+// kick-off kick exists only in the builds that have it; no other build holds its name.
+const std::string ACTION_TURN = "turn";
+const std::string ACTION_KICK = "kick";
+#ifdef TESMAR_HAS_KICKOFF
+#if TESMAR_HAS_KICKOFF
+const std::string ACTION_KICKOFF = "kickoff";
+#endif
+#endif
+const std::string ACTION_SHOOT = "shoot";
+const std::string ACTION_WALK_TO = "walkto";
+const std::string ACTION_SIDE_WALK = "sidewalk";
+const std::string ACTION_BLOCK = "block";
+const std::string ACTION_GETUP = "getup";
+const std::string ACTION_KEEPPOS = "keeppos";
+const std::string ACTION = "action";
+
 // The robot's body parts, named by their node names in the robot scene file. The underlying type
 // is fixed, so that any int from a script is a value of it: one outside 1-23 is an unknown part.
 enum RobotPart : int {
