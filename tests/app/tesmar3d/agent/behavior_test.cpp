@@ -243,6 +243,36 @@ TEST_P(BehaviorBeamTest, BeamReleasesEveryRunningSkillButTheWalk)
 
 INSTANTIATE_TEST_SUITE_P(Skill, BehaviorBeamTest, testing::Values("walkto", "kick"));
 
+#if TESMAR_HAS_KICKOFF
+// The kick-off kick never reports done and ignores the stop signal: only a beam (or a fall)
+// releases it.
+TEST_F(BehaviorTest, KickOffKickRunsUntilABeamReleasesIt)
+{
+    const std::string kick = ACTION_KICKOFF;
+    LinkNode("Kickoff", kick);
+    LinkNode("KeepPos", "keeppos");
+    const boost::shared_ptr<TestSkill> walk = LinkTestSkill("walkto");
+    Start(5, PM_PlayOn);
+    testing::internal::CaptureStdout();
+    Want(kick, 0);
+    Think();
+    Want("walkto", 1.0f);
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        Think();
+        ASSERT_EQ(mBehavior->mActionType, kick) << cycle;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(walk->executed, 0);
+
+    mBehavior->mChallengeType = Behavior::eVERSUS;
+    mModel->mGameState.play_mode = PM_Goal_Left;
+    const std::string reply = Think(); // away from the spot (-1, -4)
+    EXPECT_EQ(reply.rfind("(beam -1 -4 0)(lle1 ", 0), 0u) << reply;
+    EXPECT_EQ(mBehavior->mActionType, "keeppos");
+}
+#endif
+
 TEST_F(BehaviorTest, ScriptFunctionTable)
 {
     const boost::shared_ptr<dazozoziz::Class> classObject = mBehavior->GetClass();
