@@ -6,3 +6,5 @@ target_include_directories(worldmodel_bench
 
 tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+tesmar_add_bench(behavior_bench SOURCES agent/behavior_bench.cpp
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
