@@ -13,3 +13,6 @@ tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
 # One call of each role tactic; a program of its own, as it counts allocations as well.
 tesmar_add_bench(tactic_bench SOURCES agent/tactic_bench.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+
+tesmar_add_bench(behavior_bench SOURCES agent/behavior_bench.cpp
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)

@@ -2,9 +2,10 @@
 // readings of each, the torso's pose, the time, the ball's and the landmarks' vision, the foot
 // forces, the own and the ball's field position, the side and the play mode; then the block's
 // number and a walk target in either frame; each number is NaN, +-inf, +-1e30, 0, a small
-// fixed-point angle or raw float bits. One cycle of the getting-up, keeping-position and block
-// skills and some cycles of the walk to a target then run (the walk restarted, retargeted or told
-// to stop), and each command must be the 22 joint elements in order, each with one finite number.
+// fixed-point angle or raw float bits. One cycle of the getting-up, keeping-position, block and
+// kicking skills and some cycles of the walk to a target then run (the walk restarted, retargeted
+// or told to stop), and each command must be the 22 joint elements in order, each with one finite
+// number. The skills keep their state from input to input, so the kicks reach their later phases.
 #include "../support/bytereader.h"
 #include "../support/fuzzcore.h"
 
@@ -13,6 +14,11 @@
 #include <tesmar3d/skill/block.h>
 #include <tesmar3d/skill/getup.h>
 #include <tesmar3d/skill/keeppos.h>
+#include <tesmar3d/skill/kick.h>
+#if TESMAR_HAS_KICKOFF
+#include <tesmar3d/skill/kickoff.h>
+#endif
+#include <tesmar3d/skill/shoot.h>
 #include <tesmar3d/skill/walk.h>
 #include <tesmar3d/skill/walkto.h>
 #include <tesmar3d/utils/kinematics.h>
@@ -31,15 +37,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
+
+// A skill and the parameter type it takes: a float, or an int that names the kicking foot.
+struct Skill
+{
+    boost::shared_ptr<Action> action;
+    bool takesInt;
+};
 
 struct Fixture
 {
     boost::shared_ptr<dazozoziz::Core> core;
     boost::shared_ptr<WorldModel> model;
-    boost::shared_ptr<Action> skills[3];
+    std::vector<Skill> skills;
     boost::shared_ptr<WalkTo> walk;
 };
 
@@ -185,6 +200,11 @@ void fuzzcore::SetUp()
     core->RegisterClassObject(new Class_GetUp(), ns);
     core->RegisterClassObject(new Class_KeepPos(), ns);
     core->RegisterClassObject(new Class_Block(), ns);
+    core->RegisterClassObject(new Class_Kick(), ns);
+#if TESMAR_HAS_KICKOFF
+    core->RegisterClassObject(new Class_Kickoff(), ns);
+#endif
+    core->RegisterClassObject(new Class_Shoot(), ns);
     const boost::shared_ptr<dazozoziz::CoreContext> context = core->CreateContext();
     const std::string agent = gServerPath + gTeamName + "1/";
     gFixture->model = boost::dynamic_pointer_cast<WorldModel>(
@@ -192,15 +212,21 @@ void fuzzcore::SetUp()
     context->New(ns + "OppModel", agent + "oppmodel");
     context->New(ns + "Kinematics", agent + "kinematics");
     context->New(ns + "Trajectory", agent + "trajectory");
-    const char* const skills[] = {"GetUp", "KeepPos", "Block"};
-    for (int i = 0; i < 3; ++i)
+    const std::pair<const char*, bool> skills[] = {
+        {"GetUp", false}, {"KeepPos", false}, {"Block", false}, {"Kick", true},
+#if TESMAR_HAS_KICKOFF
+        {"Kickoff", true},
+#endif
+        {"Shoot", true}};
+    for (const std::pair<const char*, bool>& skill : skills)
     {
-        gFixture->skills[i] = boost::dynamic_pointer_cast<Action>(
-            context->New(ns + skills[i], agent + skills[i]));
-        if (!gFixture->skills[i])
+        const boost::shared_ptr<Action> action = boost::dynamic_pointer_cast<Action>(
+            context->New(ns + skill.first, agent + skill.first));
+        if (!action)
         {
             std::abort();
         }
+        gFixture->skills.push_back(Skill{action, skill.second});
     }
     gFixture->walk =
         boost::dynamic_pointer_cast<WalkTo>(context->New(ns + "WalkTo", agent + "walkto"));
@@ -216,15 +242,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWorld(in, *gFixture->model);
     const std::uint8_t restart = in.Byte();
     const float block = in.Number();
-    for (const boost::shared_ptr<Action>& skill : gFixture->skills)
+    const int foot = static_cast<std::int8_t>(in.Byte());
+    for (const Skill& skill : gFixture->skills)
     {
         if (restart & 1)
         {
-            skill->SetParam(boost::any(block));
+            skill.action->SetParam(skill.takesInt ? boost::any(foot) : boost::any(block));
         }
-        skill->StartCycle();
-        skill->Execute();
-        RequireCommand(skill->EndCycle());
+        skill.action->StartCycle();
+        skill.action->Execute();
+        RequireCommand(skill.action->EndCycle());
     }
     RunWalk(in, *gFixture->model, *gFixture->walk);
     return 0;

@@ -10,6 +10,9 @@
 const std::string gServerPath = "/sys/server/";  // prefix of every server and agent node path
 const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
+// The uniform number the init message asks for; 0 lets the server choose, and the agent takes
+// its number from the game state.
+const unsigned int gUnum = 0;
 
 // Skill names: a skill is the node of this name under the agent node path, and the tactics and
 // the decision cycle ask for skills by them. "turn", "sidewalk" and "action" name no node. The
