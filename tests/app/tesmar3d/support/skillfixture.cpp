@@ -4,7 +4,10 @@
 #include <tesmar3d/skill/block.h>
 #include <tesmar3d/skill/getup.h>
 #include <tesmar3d/skill/keeppos.h>
+#include <tesmar3d/skill/walk.h>
+#include <tesmar3d/skill/walkto.h>
 #include <tesmar3d/utils/kinematics.h>
+#include <tesmar3d/utils/trajectory.h>
 
 #include <dazozoziz/corecontext.h>
 
@@ -18,13 +21,17 @@ SkillFixture::SkillFixture()
     const std::string ns = gTeamName + "/";
     mCore->RegisterClassObject(new Class_OppModel(), ns);
     mCore->RegisterClassObject(new Class_Kinematics(), ns);
-    // Every skill class names its base by the bare path "Action".
+    mCore->RegisterClassObject(new Class_Trajectory(), ns);
+    // Skill classes name their bases by bare paths ("Action", "Walk").
     mCore->RegisterClassObject(new Class_Action(), "");
+    mCore->RegisterClassObject(new Class_Walk(), "");
+    mCore->RegisterClassObject(new Class_WalkTo(), ns);
     mCore->RegisterClassObject(new Class_GetUp(), ns);
     mCore->RegisterClassObject(new Class_KeepPos(), ns);
     mCore->RegisterClassObject(new Class_Block(), ns);
     LinkNode("OppModel", "oppmodel");
     LinkNode("Kinematics", "kinematics");
+    LinkNode("Trajectory", "trajectory");
 }
 
 std::string SkillFixture::AgentPath(int n)

@@ -1,6 +1,7 @@
 #pragma once
 // The agent node "/sys/server/tesmar1" as the start-up builds it for the skills: "worldmodel",
-// "oppmodel" and "kinematics", with every skill class registered in the agent's class namespace.
+// "oppmodel", "kinematics" and "trajectory", with every skill class registered in the agent's
+// class namespace (the bases "Action" and "Walk" at the class root).
 // Tests link a skill below it, set the world model's public state and run whole skill cycles.
 #include "worldmodelfixture.h"
 

@@ -1,0 +1,6 @@
+#include "walk.h"
+
+void Class_Walk::DefineClass()
+{
+    DefineBaseClass("Action");
+}

@@ -1,0 +1,6 @@
+#include "walkto.h"
+
+void Class_WalkTo::DefineClass()
+{
+    DefineBaseClass("Walk");
+}
