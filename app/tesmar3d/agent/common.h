@@ -11,6 +11,14 @@ const std::string gServerPath = "/sys/server/";  // prefix of every server and a
 const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
 
+// The soccer server's host, set once from the command line before any node exists. One object
+// for the whole program, unlike the constants.
+inline std::string gHost = "127.0.0.1";
+// The uniform number the init message asks for: 0 lets the server choose.
+const unsigned int gUnum = 0;
+// The team name sent in the init message; perceived players of this team are teammates.
+const std::string kOwnTeamName = "Tesmar3D";
+
 // Skill names: a skill is the node of this name under the agent node path, and the tactics and
 // the decision cycle ask for skills by them. "turn", "sidewalk" and "action" name no node. The
 // kick-off kick exists only in the builds that have it; no other build holds its name.
