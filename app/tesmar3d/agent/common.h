@@ -10,6 +10,9 @@
 const std::string gServerPath = "/sys/server/";  // prefix of every server and agent node path
 const std::string gScenePath = "/usr/scene/";    // the local simulation's scene
 const std::string gTeamName = "tesmar";          // class namespace and agent node path prefix
+// The uniform number the init message asks for; 0 lets the server choose, and the agent takes
+// its number from the game state.
+const unsigned int gUnum = 0;
 
 // The soccer server's host, set once from the command line before any node exists. One object
 // for the whole program, unlike the constants.

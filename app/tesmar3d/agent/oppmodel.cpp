@@ -75,10 +75,14 @@ void OppModel::InitMaps()
     }
 }
 
+int OppModel::OwnUnum() const
+{
+    return mWM->mGameState.unum == 0 ? 1 : mWM->mGameState.unum;
+}
+
 RobotRole OppModel::GetMyRole()
 {
-    const int unum = mWM->mGameState.unum == 0 ? 1 : mWM->mGameState.unum;
-    return mRoleMap.emplace(unum, NOROLE).first->second;
+    return mRoleMap.emplace(OwnUnum(), NOROLE).first->second;
 }
 
 RobotRole OppModel::GetSayRole(int i)

@@ -6,8 +6,10 @@
 //
 // Sources: oppmodel.cpp holds construction, linking, the initial tables, the own-role lookups and
 // the script functions; oppmodel_formation.cpp the role positions; oppmodel_query.cpp the
-// opponent and teammate queries.
+// opponent and teammate queries; oppmodel_role.cpp the update, the hero and the role
+// assignment; oppmodel_analysis.cpp the shot and dribble direction analysis.
 #include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/roleassignment.h>
 #include <tesmar3d/agent/worldmodel.h>
 
 #include <dazozoziz/classobject.h>
@@ -54,6 +56,17 @@ public:
     void OnLink() override;
     void OnUnlink() override;
     void InitMaps();
+
+    // Every odd decision cycle: the role positions of fm (not stored in mFormation), the hero
+    // and the role map.
+    void Update(Formation fm);
+    // msendHeroID: the own choice of hero; mHeroID: the team's, by the heard role tables.
+    void ChooseHero();
+    void UpdateCostTable();
+    // The solved role map, the announced table, the own hear record on its say slot, the vote.
+    void UpdateRoleMap();
+    // Overwrites mRoleMap with the roles the heard tables vote for, weighted by confidence.
+    void VoteForCommonRole();
 
     // Role positions (field frame).
     void SetRolePosMap(Formation fm);
@@ -112,6 +125,18 @@ public:
     bool IsObjectInCorn(zoro::Vector2f pos, zoro::Vector2f dir, zoro::Vector2f object,
                         float marginAngle, bool& left) const;
 
+    // Direction analysis around the ball and the agent (torso frame); no decision step uses it.
+    // The widest free gap of the sector running clockwise from dv1 to dv2 (from the ball).
+    void GetBestShootAngles(zoro::Vector2f& dv1, zoro::Vector2f& dv2);
+    // The foot of the nearest opponent straight ahead to pass, and a side-step target.
+    void GetBestDribbleAngles(zoro::Vector2f& vec1, zoro::Vector2f& vec2);
+    // An interval around a less threatened teammate ahead; false when there is none.
+    bool GetPassShootDir(zoro::Vector2f& dir1, zoro::Vector2f& dir2);
+    // As above, falling back to the direction of the opponent half.
+    void GetDefenceShootDir(zoro::Vector2f& dir1, zoro::Vector2f& dir2);
+    zoro::Vector2f GetOppDribblingDir();
+    zoro::Vector2f GetBreakGoalPoint();
+
     boost::shared_ptr<WorldModel> mWM;               // the same agent's, bound at link time
     bool mShouldPass;                                // cleared by the pass query, never set
     int NearBallOppID[11];                           // opponent numbers by distance to the ball
@@ -139,6 +164,21 @@ private:
     void UpdateOpenPlayCounters(float bx);
     // Exchanges the two positions when left stands right of right in the own-side view.
     void ExchangeIfRightOfPartner(RobotRole left, RobotRole right);
+    // The own uniform number, 0 counting as 1.
+    int OwnUnum() const;
+    // Player i's heard cost of going to the ball at the local position ball.
+    float HeroCost(int i, const zoro::Vector2f& ball) const;
+    bool KeepsHero(const zoro::Vector2f& ball) const;
+    // The receiver interval of the pass and defence directions: the local position of the
+    // least threatened teammate ahead within [nearest, farthest] m, widened by halfWidth in x.
+    bool LessThreatenedMateDir(float MyThr, float nearest, float farthest, float halfWidth,
+                               zoro::Vector2f& dir1, zoro::Vector2f& dir2) const;
+    // The vision record of an opponent's body point ("LF", "RF", "LLA", "RLA"); a point without
+    // a record is entered as not available.
+    VisionSense OpponentPointSense(int n, const char* point);
+    bool IsOpponentPointSeen(int n, const char* point) const;
+
+    RoleAssignment mAssignment; // reused by every solve
 };
 
 DECLARE_CLASS(OppModel);
