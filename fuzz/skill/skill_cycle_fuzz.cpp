@@ -1,8 +1,9 @@
 // Bytes become what the skills read from the world model: the 22 joint angles and four older
 // readings of each, the torso's pose, the time, the ball's and the landmarks' vision, the foot
 // forces and the block's number; each number is NaN, +-inf, +-1e30, 0, a small fixed-point angle
-// or raw float bits. One cycle of the getting-up, keeping-position and block skills then runs, and
-// each command must be the 22 joint elements in order, each with one finite number.
+// or raw float bits. One cycle of the getting-up, keeping-position, block and kicking skills then
+// runs, and each command must be the 22 joint elements in order, each with one finite number. The
+// skills keep their state from input to input, so the kicks reach their later phases.
 #include "../support/fuzzcore.h"
 
 #include <tesmar3d/agent/oppmodel.h>
@@ -10,6 +11,11 @@
 #include <tesmar3d/skill/block.h>
 #include <tesmar3d/skill/getup.h>
 #include <tesmar3d/skill/keeppos.h>
+#include <tesmar3d/skill/kick.h>
+#if TESMAR_HAS_KICKOFF
+#include <tesmar3d/skill/kickoff.h>
+#endif
+#include <tesmar3d/skill/shoot.h>
 #include <tesmar3d/utils/kinematics.h>
 
 #include <dazozoziz/core.h>
@@ -27,15 +33,24 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
+
+// A skill and the parameter type it takes: a float, or an int that names the kicking foot.
+struct Skill
+{
+    boost::shared_ptr<Action> action;
+    bool takesInt;
+};
 
 struct Fixture
 {
     boost::shared_ptr<dazozoziz::Core> core;
     boost::shared_ptr<WorldModel> model;
-    boost::shared_ptr<Action> skills[3];
+    std::vector<Skill> skills;
 };
 
 Fixture* gFixture = nullptr;
@@ -179,21 +194,32 @@ void fuzzcore::SetUp()
     core->RegisterClassObject(new Class_GetUp(), ns);
     core->RegisterClassObject(new Class_KeepPos(), ns);
     core->RegisterClassObject(new Class_Block(), ns);
+    core->RegisterClassObject(new Class_Kick(), ns);
+#if TESMAR_HAS_KICKOFF
+    core->RegisterClassObject(new Class_Kickoff(), ns);
+#endif
+    core->RegisterClassObject(new Class_Shoot(), ns);
     const boost::shared_ptr<dazozoziz::CoreContext> context = core->CreateContext();
     const std::string agent = gServerPath + gTeamName + "1/";
     gFixture->model = boost::dynamic_pointer_cast<WorldModel>(
         context->New(ns + "WorldModel", agent + "worldmodel"));
     context->New(ns + "OppModel", agent + "oppmodel");
     context->New(ns + "Kinematics", agent + "kinematics");
-    const char* const skills[] = {"GetUp", "KeepPos", "Block"};
-    for (int i = 0; i < 3; ++i)
+    const std::pair<const char*, bool> skills[] = {
+        {"GetUp", false}, {"KeepPos", false}, {"Block", false}, {"Kick", true},
+#if TESMAR_HAS_KICKOFF
+        {"Kickoff", true},
+#endif
+        {"Shoot", true}};
+    for (const std::pair<const char*, bool>& skill : skills)
     {
-        gFixture->skills[i] = boost::dynamic_pointer_cast<Action>(
-            context->New(ns + skills[i], agent + skills[i]));
-        if (!gFixture->skills[i])
+        const boost::shared_ptr<Action> action = boost::dynamic_pointer_cast<Action>(
+            context->New(ns + skill.first, agent + skill.first));
+        if (!action)
         {
             std::abort();
         }
+        gFixture->skills.push_back(Skill{action, skill.second});
     }
     if (!gFixture->model)
     {
@@ -207,15 +233,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWorld(in, *gFixture->model);
     const std::uint8_t restart = in.Byte();
     const float block = in.Number();
-    for (const boost::shared_ptr<Action>& skill : gFixture->skills)
+    const int foot = static_cast<std::int8_t>(in.Byte());
+    for (const Skill& skill : gFixture->skills)
     {
         if (restart & 1)
         {
-            skill->SetParam(boost::any(block));
+            skill.action->SetParam(skill.takesInt ? boost::any(foot) : boost::any(block));
         }
-        skill->StartCycle();
-        skill->Execute();
-        RequireCommand(skill->EndCycle());
+        skill.action->StartCycle();
+        skill.action->Execute();
+        RequireCommand(skill.action->EndCycle());
     }
     return 0;
 }

@@ -17,8 +17,6 @@ const unsigned int gUnum = 0;
 // The soccer server's host, set once from the command line before any node exists. One object
 // for the whole program, unlike the constants.
 inline std::string gHost = "127.0.0.1";
-// The uniform number the init message asks for: 0 lets the server choose.
-const unsigned int gUnum = 0;
 // The team name sent in the init message; perceived players of this team are teammates.
 const std::string kOwnTeamName = "Tesmar3D";
 

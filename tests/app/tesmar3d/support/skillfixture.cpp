@@ -4,6 +4,11 @@
 #include <tesmar3d/skill/block.h>
 #include <tesmar3d/skill/getup.h>
 #include <tesmar3d/skill/keeppos.h>
+#include <tesmar3d/skill/kick.h>
+#if TESMAR_HAS_KICKOFF
+#include <tesmar3d/skill/kickoff.h>
+#endif
+#include <tesmar3d/skill/shoot.h>
 #include <tesmar3d/skill/walk.h>
 #include <tesmar3d/skill/walkto.h>
 #include <tesmar3d/utils/kinematics.h>
@@ -29,6 +34,11 @@ SkillFixture::SkillFixture()
     mCore->RegisterClassObject(new Class_GetUp(), ns);
     mCore->RegisterClassObject(new Class_KeepPos(), ns);
     mCore->RegisterClassObject(new Class_Block(), ns);
+    mCore->RegisterClassObject(new Class_Kick(), ns);
+#if TESMAR_HAS_KICKOFF
+    mCore->RegisterClassObject(new Class_Kickoff(), ns);
+#endif
+    mCore->RegisterClassObject(new Class_Shoot(), ns);
     LinkNode("OppModel", "oppmodel");
     LinkNode("Kinematics", "kinematics");
     LinkNode("Trajectory", "trajectory");

@@ -1,0 +1,6 @@
+#include "kick.h"
+
+void Class_Kick::DefineClass()
+{
+    DefineBaseClass("Action");
+}

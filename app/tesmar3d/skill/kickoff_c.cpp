@@ -1,0 +1,6 @@
+#include "kickoff.h"
+
+void Class_Kickoff::DefineClass()
+{
+    DefineBaseClass("Action");
+}

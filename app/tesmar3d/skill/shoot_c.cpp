@@ -1,0 +1,6 @@
+#include "shoot.h"
+
+void Class_Shoot::DefineClass()
+{
+    DefineBaseClass("Action");
+}

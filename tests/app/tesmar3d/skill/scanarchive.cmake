@@ -1,0 +1,16 @@
+# cmake -DARCHIVE=<file> -DTEXT=<bytes> -DEXPECT=<absent|present> -P scanarchive.cmake
+# Fails unless the byte string TEXT is absent from, or present in, the file, member names included.
+if(NOT EXISTS "${ARCHIVE}")
+  message(FATAL_ERROR "no archive ${ARCHIVE}")
+endif()
+file(STRINGS "${ARCHIVE}" hits REGEX "${TEXT}")
+list(LENGTH hits count)
+if(EXPECT STREQUAL "absent" AND count GREATER 0)
+  list(GET hits 0 first)
+  message(FATAL_ERROR "${ARCHIVE} holds \"${TEXT}\" ${count} times, first in: ${first}")
+elseif(EXPECT STREQUAL "present" AND count EQUAL 0)
+  message(FATAL_ERROR "${ARCHIVE} holds no \"${TEXT}\"")
+elseif(NOT EXPECT MATCHES "^(absent|present)$")
+  message(FATAL_ERROR "EXPECT must be absent or present, not \"${EXPECT}\"")
+endif()
+message(STATUS "${ARCHIVE}: \"${TEXT}\" ${EXPECT} as expected (${count} strings)")
