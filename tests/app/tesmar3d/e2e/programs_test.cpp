@@ -154,6 +154,83 @@ TEST(ProgramRun, OneReplyPerPerceptionEachClosedBySyn)
     }
 }
 
+// A perception at time now in play mode mode, with the joints and feet of kKickoff; gameState
+// adds to the GS list, vision is a See list or nothing.
+std::string Perception(const std::string& now, const std::string& gameState,
+                       const std::string& vision = "")
+{
+    const std::string kickoff = perception::kKickoff;
+    const std::string body = kickoff.substr(kickoff.find("(GYR"));
+    return "(time (now " + now + "))(GS " + gameState + ")" + body + vision;
+}
+
+const char kSee[] = "(See (F1R (pol 10.01 53.13 -1.97)) (G1R (pol 6.09 -9.00 4.30)) "
+                    "(G2R (pol 6.75 -26.95 3.88)) (B (pol 2.26 -26.57 -7.71)))";
+
+// The joint commands of one cycle, in the order the agent writes them.
+bool HasJointCommands(const std::string& reply)
+{
+    std::size_t at = 0;
+    for (const char* joint : {"(lle1 ", "(rle1 ", "(lle2 ", "(rle2 ", "(lle3 ", "(rle3 ", "(lle4 ",
+                              "(rle4 ", "(lle5 ", "(rle5 ", "(lle6 ", "(rle6 ", "(lae1 ",
+                              "(rae1 ", "(lae2 ", "(rae2 ", "(lae3 ", "(rae3 ", "(lae4 ",
+                              "(rae4 ", "(he2 ", "(he1 "})
+    {
+        at = reply.find(joint, at);
+        if (at == std::string::npos)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ProgramRun, BeamsBeforeKickOffPlaysAndBeamsAgainAfterAGoal)
+{
+    for (const char* profile : {"all", "keeper"})
+    {
+        const std::vector<std::string> perceptions = {
+            Perception("0.14", "(t 0.00) (pm BeforeKickOff)"),
+            Perception("0.16", "(unum 5) (team left) (t 0.00) (pm BeforeKickOff)"),
+            Perception("0.18", "(t 0.02) (pm PlayOn)", kSee),
+            Perception("0.20", "(t 0.04) (pm PlayOn)"),
+            Perception("0.22", "(t 0.06) (pm PlayOn)", kSee),
+            Perception("0.24", "(t 0.08) (pm Goal_Left)", kSee),
+            Perception("0.26", "(t 0.10) (pm GameOver)", kSee),
+        };
+        FakeServer server;
+        server.ReadFrame().Pause(200);
+        for (const std::string& message : perceptions)
+        {
+            server.WriteFrame(message).ReadFrame();
+        }
+        server.Close();
+        AgentDir dir(PortScript(server.GetPort()));
+        server.Start();
+        ProgramRunner program(Program(profile), dir.Path(), {"tesmar3d-"s + profile});
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.Wait(kRunLimit));
+        const std::vector<std::string> frames = Frames(server.Wait());
+
+        EXPECT_EQ(program.ExitStatus(), 0) << profile;
+        ASSERT_EQ(frames.size(), perceptions.size() + 1) << profile;
+        EXPECT_EQ(frames[1], "(init (unum 0)(teamname Tesmar3D))(syn)");
+        const std::string& first = frames[2];
+        EXPECT_EQ(first.rfind("(beam -1 -4 0)(lle1 ", 0), 0u) << profile << ": " << first;
+        EXPECT_TRUE(HasJointCommands(first)) << first;
+        EXPECT_NE(first.find("(he1 "), std::string::npos);
+        EXPECT_NE(first.find(")(say F52"), std::string::npos) << first;
+        EXPECT_TRUE(EndsWith(first, ")(syn)")) << first;
+        for (std::size_t i = 3; i <= 5; ++i)
+        {
+            EXPECT_TRUE(HasJointCommands(frames[i])) << profile << " " << i << ": " << frames[i];
+            EXPECT_EQ(frames[i].find("(beam "), std::string::npos) << frames[i];
+        }
+        EXPECT_EQ(frames[6].rfind("(beam ", 0), 0u) << profile << ": " << frames[6];
+        EXPECT_TRUE(HasJointCommands(frames[7])) << profile << ": " << frames[7];
+    }
+}
+
 TEST(ProgramRun, TheLastHostReachesTheServerThere)
 {
     FakeServer server("127.0.0.2");
