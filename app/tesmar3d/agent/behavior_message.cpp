@@ -74,7 +74,7 @@ void WritePosition(std::string& msg, std::size_t first, const zoro::Vector2f& po
 
 void Behavior::InitAgent()
 {
-    mCmdMsg = "(init (unum " + std::to_string(gUnum) + ")(teamname Tesmar3D))";
+    mCmdMsg = "(init (unum " + std::to_string(gUnum) + ")(teamname " + kOwnTeamName + "))";
 }
 
 void Behavior::Beam(const zoro::Vector3f& position, float angle)

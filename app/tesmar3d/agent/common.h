@@ -14,6 +14,12 @@ const std::string gTeamName = "tesmar";          // class namespace and agent no
 // its number from the game state.
 const unsigned int gUnum = 0;
 
+// The soccer server's host, set once from the command line before any node exists. One object
+// for the whole program, unlike the constants.
+inline std::string gHost = "127.0.0.1";
+// The team name sent in the init message; perceived players of this team are teammates.
+const std::string kOwnTeamName = "Tesmar3D";
+
 // Skill names: a skill is the node of this name under the agent node path, and the tactics and
 // the decision cycle ask for skills by them. "turn", "sidewalk" and "action" name no node. The
 // kick-off kick exists only in the builds that have it; no other build holds its name.

@@ -10,9 +10,6 @@ namespace
 
 typedef rizivu::Predicate::Iterator TIter;
 
-// The team name the agent sends when it joins: players of this team are teammates.
-const char* const kOwnTeamName = "Tesmar3D";
-
 // A player's parts as the vision sensor names them, in the order they are tried, with the codes
 // of the vision object names.
 const char* const kPlayerParts[][2] = {

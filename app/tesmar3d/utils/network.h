@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dazozoziz/classobject.h>
 #include <dazozoziz/leaf.h>
 #include <net/tcpsocket.h>
 
@@ -53,3 +54,7 @@ private:
     int mPort;         // only the low 16 bits are used
     bool mConnected;
 };
+
+// Script functions "setServer" and "setPort", one argument each; false and nothing stored for
+// another count or a value of another type.
+DECLARE_CLASS(Network);

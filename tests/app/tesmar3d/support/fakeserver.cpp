@@ -14,7 +14,7 @@
 namespace tesmar3d_test
 {
 
-FakeServer::FakeServer()
+FakeServer::FakeServer(const std::string& address)
 {
     if (pipe(mWake) != 0)
     {
@@ -24,7 +24,10 @@ FakeServer::FakeServer()
     sockaddr_in addr;
     std::memset(&addr, 0, sizeof(addr));
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1)
+    {
+        throw std::runtime_error("FakeServer: not an IPv4 address: " + address);
+    }
     addr.sin_port = 0;
     socklen_t size = sizeof(addr);
     if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
@@ -85,6 +88,12 @@ FakeServer& FakeServer::Pause(int milliseconds)
 FakeServer& FakeServer::Read(std::size_t bytes)
 {
     mScript.push_back({StepKind::Read, std::string(), bytes});
+    return *this;
+}
+
+FakeServer& FakeServer::ReadFrame()
+{
+    mScript.push_back({StepKind::ReadFrame, std::string(), 0});
     return *this;
 }
 
@@ -162,10 +171,20 @@ void FakeServer::RunStep(const Step& step)
         break;
     }
     case StepKind::Read:
+        ReadUpTo(mReceived.size() + step.count);
+        break;
+    case StepKind::ReadFrame:
     {
-        const std::size_t target = mReceived.size() + step.count;
-        while (mReceived.size() < target && ReadSome())
+        if (!ReadUpTo(mFrameEnd + 4))
         {
+            break;
+        }
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(mReceived.data()) + mFrameEnd;
+        const std::size_t length = (std::size_t(b[0]) << 24) | (std::size_t(b[1]) << 16) |
+                                   (std::size_t(b[2]) << 8) | std::size_t(b[3]);
+        if (ReadUpTo(mFrameEnd + 4 + length))
+        {
+            mFrameEnd += 4 + length;
         }
         break;
     }
@@ -206,6 +225,18 @@ bool FakeServer::ReadSome()
         return false;
     }
     mReceived.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool FakeServer::ReadUpTo(std::size_t size)
+{
+    while (mReceived.size() < size)
+    {
+        if (!ReadSome())
+        {
+            return false;
+        }
+    }
     return true;
 }
 

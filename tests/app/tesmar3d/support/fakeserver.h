@@ -1,6 +1,6 @@
 #pragma once
 
-// A stand-in for the soccer server in tests: it listens on 127.0.0.1 at a port the system picks,
+// A stand-in for the soccer server in tests: it listens on a loopback address at a port the system picks,
 // accepts one client and plays a script of writes, pauses, reads and a close from its own thread,
 // recording every byte it receives. Every wait is bounded, so a client that misbehaves makes a
 // test fail instead of hang.
@@ -20,7 +20,8 @@ public:
     // How long any single wait of the server may last before it gives up (milliseconds).
     static constexpr int kTimeoutMs = 10000;
 
-    FakeServer();
+    // Listens on the given IPv4 loopback address (any of 127.0.0.0/8).
+    explicit FakeServer(const std::string& address = "127.0.0.1");
     // Stops a script that is still running and closes everything.
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
@@ -35,6 +36,9 @@ public:
     FakeServer& Pause(int milliseconds);
     // Waits until this many more bytes have arrived.
     FakeServer& Read(std::size_t bytes);
+    // Waits until the next whole frame from the client has arrived (frames are counted from the
+    // first byte received).
+    FakeServer& ReadFrame();
     // Closes the connection; later steps do nothing.
     FakeServer& Close();
 
@@ -57,6 +61,7 @@ private:
         Write,
         Pause,
         Read,
+        ReadFrame,
         Close
     };
     struct Step
@@ -72,6 +77,8 @@ private:
     void SendAll(const std::string& bytes);
     // Reads once into mReceived; false at the end of the stream, on an error or a timeout.
     bool ReadSome();
+    // Reads until mReceived holds at least size bytes; false when the stream ends first.
+    bool ReadUpTo(std::size_t size);
     // Waits for the connection to be readable or for Stop; false on stop or timeout.
     bool WaitReadable(int fd, int timeoutMs);
     void CloseConnection();
@@ -83,6 +90,7 @@ private:
     std::vector<Step> mScript;
     std::thread mThread;
     std::string mReceived;
+    std::size_t mFrameEnd = 0; // end of the last frame a ReadFrame step took
     bool mAccepted = false;
     bool mTimedOut = false;
     bool mStopped = false;

@@ -1,0 +1,220 @@
+#include "traincontrol.h"
+
+#include <tesmar3d/agent/behavior.h>
+#include <tesmar3d/agent/common.h>
+#include <tesmar3d/agent/requiredlink.h>
+#include <tesmar3d/train/trainserver.h>
+#include <tesmar3d/utils/network.h>
+
+#include <dazozoziz/core.h>
+#include <dazozoziz/logserver.h>
+#include <dazozoziz/parameterlist.h>
+#include <dazozoziz/scriptserver.h>
+#include <rizivu/agentaspect/agentaspect.h>
+#include <rizivu/gamecontrolserver/baseparser.h>
+#include <rizivu/gamecontrolserver/gamecontrolserver.h>
+#include <rizivu/simulationserver/simulationserver.h>
+
+#include <boost/pointer_cast.hpp>
+
+#include <ostream>
+
+namespace
+{
+
+const char kSceneMessage[] = "(scene rsg/agent/nao/nao.rsg)";
+const char kRobotFile[] = "rsg/agent/nao/nao.rsg";
+const char kSyn[] = "(syn)";
+
+[[noreturn]] void StopUnbound(dazozoziz::LogServer& log, const char* member)
+{
+    StopForMissingLink(log, std::string("(TrainControl) ERROR: ") + member +
+                                " not bound in control/traincontrol");
+}
+
+} // namespace
+
+int TrainControl::mIdCounter = 0;
+
+TrainControl::TrainControl() : mTimer(std::clock()), mId(++mIdCounter), mAgentThinkingTime(0.0f)
+{
+}
+
+TrainControl::~TrainControl() = default;
+
+std::string TrainControl::AgentPath() const
+{
+    return gServerPath + gTeamName + std::to_string(mId);
+}
+
+void TrainControl::OnLink()
+{
+    SimControlNode::OnLink();
+    BindServers();
+
+    const boost::shared_ptr<dazozoziz::Core> core = GetCore();
+    const std::string agent = AgentPath();
+    mNetwork = boost::dynamic_pointer_cast<Network>(core->Get(agent + "/network"));
+    if (!mNetwork)
+    {
+        GetLog()->Normal() << "(TrainControl) Network not found.Entering Debug Mode" << std::endl;
+    }
+    mBehavior = boost::dynamic_pointer_cast<Behavior>(core->Get(agent + "/behavior"));
+    if (!mBehavior)
+    {
+        StopUnbound(*GetLog(), "mBehavior");
+    }
+    mTrainServer = boost::dynamic_pointer_cast<TrainServer>(core->Get(gServerPath + "trainserver"));
+    if (!mTrainServer)
+    {
+        StopUnbound(*GetLog(), "mTrainServer");
+    }
+    core->GetScriptServer()->GetVariable("Agent.ThinkingTime", mAgentThinkingTime);
+}
+
+void TrainControl::BindServers()
+{
+    mSimulationServer = GetSimulationServer();
+    if (!mSimulationServer)
+    {
+        GetLog()->Error() << "(TrainControl) ERROR: SimulationServer not found" << std::endl;
+        return;
+    }
+    mGameControlServer = mSimulationServer->GetGameControlServer();
+    if (!mGameControlServer)
+    {
+        GetLog()->Error() << "(TrainControl) GameControlServer not found." << std::endl;
+    }
+}
+
+// The training server stays: it is released with the node.
+void TrainControl::OnUnlink()
+{
+    SimControlNode::OnUnlink();
+    mSimulationServer.reset();
+    mGameControlServer.reset();
+    mNetwork.reset();
+    mBehavior.reset();
+}
+
+void TrainControl::InitSimulation()
+{
+    // A failed start shows at the first receive, which ends the run.
+    if (mNetwork)
+    {
+        mNetwork->Init();
+        mNetwork->PutMessage(kSceneMessage);
+    }
+    ConnectLocally();
+}
+
+void TrainControl::ConnectLocally()
+{
+    if (!mGameControlServer)
+    {
+        return;
+    }
+    mGameControlServer->AgentConnect(mId);
+    const boost::shared_ptr<rizivu::AgentAspect> aspect = mGameControlServer->GetAgentAspect(mId);
+    if (!aspect)
+    {
+        return;
+    }
+    aspect->ImportScene(kRobotFile,
+                        boost::shared_ptr<dazozoziz::ParameterList>(new dazozoziz::ParameterList()));
+}
+
+void TrainControl::DoneSimulation()
+{
+    if (mNetwork)
+    {
+        mNetwork->Done();
+    }
+}
+
+void TrainControl::StartCycle()
+{
+    if (!mSimulationServer || !mGameControlServer || mNetwork)
+    {
+        return;
+    }
+    const boost::shared_ptr<rizivu::AgentAspect> aspect = mGameControlServer->GetAgentAspect(mId);
+    if (!aspect)
+    {
+        GetLog()->Error() << "(TrainControl) ERROR: agent not found" << std::endl;
+        return;
+    }
+    aspect->RealizeActions(mGameControlServer->Parse(mId, mMsgReceive));
+}
+
+void TrainControl::SenseAgent()
+{
+    if (DebugMode())
+    {
+        mMsg = mMsgSend;
+        return;
+    }
+    // A failed receive leaves mMsg: this pass still thinks on the previous message.
+    if (!mNetwork->GetMessage(mMsg))
+    {
+        EndRun();
+    }
+}
+
+void TrainControl::ActAgent()
+{
+    std::string command;
+    if (mBehavior)
+    {
+        command = mBehavior->Think(mMsg);
+    }
+    mMsgReceive = command;
+
+    if (DebugMode())
+    {
+        mTrainServer->Update();
+        return;
+    }
+    mMsgReceive += kSyn;
+    if (!mNetwork->PutMessage(mMsgReceive))
+    {
+        EndRun();
+    }
+    mTimer = std::clock();
+}
+
+void TrainControl::EndCycle()
+{
+    if (!mSimulationServer || !mGameControlServer || mNetwork)
+    {
+        return;
+    }
+    const boost::shared_ptr<rizivu::BaseParser> parser = mGameControlServer->GetParser();
+    if (!parser)
+    {
+        GetLog()->Error() << "(TrainControl) ERROR: got no parser from "
+                          << " the GameControlServer" << std::endl;
+        return;
+    }
+    const boost::shared_ptr<rizivu::AgentAspect> aspect = mGameControlServer->GetAgentAspect(mId);
+    if (!aspect)
+    {
+        GetLog()->Error() << "(TrainControl) ERROR: agent not found" << mId << std::endl;
+        return;
+    }
+    const std::string percepts = parser->Generate(aspect->QueryPerceptors());
+    if (!percepts.empty())
+    {
+        mMsgSend = percepts;
+    }
+}
+
+void TrainControl::EndRun()
+{
+    if (mSimulationServer)
+    {
+        rizivu::SimulationServer::Quit();
+        return;
+    }
+    GetLog()->Error() << "(TrainControl) ERROR: SimulationServer not found" << std::endl;
+}

@@ -1,0 +1,178 @@
+// Start-up settings and the cycle node, in the "all" switch set.
+#include "startupchild.h"
+
+#include <support/agentdir.h>
+#include <tesmar3d/control/traincontrol.h>
+#include <tesmar3d/simvoraz.h>
+#include <tesmar3d/utils/network.h>
+
+#include <dazozoziz/class.h>
+#include <dazozoziz/core.h>
+#include <dazozoziz/gcvalue.h>
+#include <dazozoziz/parameterlist.h>
+#include <rizivu/simulationserver/simulationserver.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/pointer_cast.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tesmar3d_test::AgentDir;
+
+const char kNetworkPath[] = "/sys/server/tesmar1/network";
+const char kNodePath[] = "/sys/server/simulation/traincontrol1";
+
+// The only way from the scripts into debug mode: the link's path is taken before the link exists.
+std::string DebugScript()
+{
+    return AgentDir::ScriptWithPort("3100") + "new('dazozoziz/Leaf', '" + kNetworkPath + "')\n";
+}
+
+template <class T> boost::shared_ptr<T> Find(SimVoraz& app, const std::string& path)
+{
+    return boost::dynamic_pointer_cast<T>(app.GetCore()->Get(path));
+}
+
+// Calls a script function of the object at path and answers its result as text.
+std::string Call(SimVoraz& app, const std::string& path, const std::string& function,
+                 const dazozoziz::ParameterList& in = dazozoziz::ParameterList())
+{
+    const boost::shared_ptr<dazozoziz::Leaf> object = app.GetCore()->Get(path);
+    const dazozoziz::Class::TCommandMap& commands = object->GetClass()->GetCommandMap();
+    const dazozoziz::GCValue value = commands.at(function)(object.get(), in);
+    float number = 0.0f;
+    bool flag = false;
+    std::ostringstream text;
+    if (value.GetBool(flag))
+    {
+        text << (flag ? "true" : "false");
+    }
+    else if (value.GetFloat(number))
+    {
+        text << number;
+    }
+    return text.str();
+}
+
+std::string LinkSettings(SimVoraz& app)
+{
+    const boost::shared_ptr<Network> network = Find<Network>(app, kNetworkPath);
+    return network ? network->GetHost() + ":" + std::to_string(network->GetPort()) : "no link";
+}
+
+struct SettingsCase
+{
+    const char* name;
+    std::string script;
+    std::vector<std::string> args;
+    const char* expected;
+};
+
+TEST(StartupSettings, HostAndPortReachTheLink)
+{
+    const std::vector<SettingsCase> cases = {
+        {"port as integer", AgentDir::ScriptWithPort("3200"), {"tesmar3d"}, "127.0.0.1:3200"},
+        {"port as float", AgentDir::ScriptWithPort("3200.7"), {"tesmar3d"}, "127.0.0.1:3200"},
+        {"port as string", AgentDir::ScriptWithPort("'3200'"), {"tesmar3d"}, "127.0.0.1:3100"},
+        {"no port", AgentDir::ScriptWithoutPort(), {"tesmar3d"}, "127.0.0.1:3100"},
+        {"host", AgentDir::ScriptWithPort("3100"), {"tesmar3d", "--host", "10.1.2.3"},
+         "10.1.2.3:3100"},
+        {"last host wins", AgentDir::ScriptWithPort("3100"),
+         {"tesmar3d", "--host", "a.example", "x", "--host", "b.example"}, "b.example:3100"},
+    };
+    for (const SettingsCase& c : cases)
+    {
+        const StartupRun run = StartInChild(c.script, c.args, LinkSettings);
+        ASSERT_TRUE(run.initialized) << c.name << ": " << run.outcome.Describe() << run.err;
+        EXPECT_EQ(run.report, c.expected) << c.name;
+    }
+}
+
+TEST(StartupSettings, LinkScriptFunctionsCheckTheirArguments)
+{
+    const StartupRun run = StartInChild(AgentDir::ScriptWithPort("3100"), {"tesmar3d"},
+                                        [](SimVoraz& app) {
+        dazozoziz::ParameterList twoPorts;
+        twoPorts.AddValue(3300);
+        twoPorts.AddValue(3400);
+        dazozoziz::ParameterList fractionPort;
+        fractionPort.AddValue(3300.5f);
+        dazozoziz::ParameterList port;
+        port.AddValue(3300);
+        dazozoziz::ParameterList host;
+        host.AddValue(std::string("10.0.0.9"));
+        // One call per statement: the calls change what LinkSettings reads.
+        std::string report = Call(app, kNetworkPath, "setPort", twoPorts);
+        report += " " + Call(app, kNetworkPath, "setPort", fractionPort);
+        report += " " + Call(app, kNetworkPath, "setServer");
+        report += " " + LinkSettings(app);
+        report += " " + Call(app, kNetworkPath, "setPort", port);
+        report += " " + Call(app, kNetworkPath, "setServer", host);
+        report += " " + LinkSettings(app);
+        return report;
+    });
+    ASSERT_TRUE(run.initialized) << run.outcome.Describe() << run.err;
+    EXPECT_EQ(run.report, "false false false 127.0.0.1:3100 true true 10.0.0.9:3300");
+}
+
+TEST(TrainControl, DebugModeNodeReportsItsIdAndDueTime)
+{
+    const StartupRun run = StartInChild(DebugScript(), {"tesmar3d"}, [](SimVoraz& app) {
+        const boost::shared_ptr<rizivu::SimulationServer> simulation = app.GetSimulationServer();
+        simulation->SetSimStep(0.02f);
+        simulation->Init(0, nullptr);
+        std::string report = Call(app, kNodePath, "getPlayerId");
+        report += " " + Call(app, kNodePath, "getTime");
+        boost::shared_ptr<rizivu::SimControlNode> none;
+        simulation->Cycle(none);
+        return report + " " + Call(app, kNodePath, "getTime");
+    });
+    ASSERT_TRUE(run.initialized) << run.outcome.Describe() << run.err;
+    EXPECT_EQ(run.report, "1 0 0.02");
+    EXPECT_NE(run.out.find("(TrainControl) Network not found.Entering Debug Mode\n"),
+              std::string::npos);
+}
+
+// Before the agent is connected locally, only debug mode looks for its aspect.
+TEST(TrainControl, OnlyDebugModeRealizesAndGeneratesLocally)
+{
+    const auto cycleEnds = [](SimVoraz& app) {
+        const boost::shared_ptr<TrainControl> node = Find<TrainControl>(app, kNodePath);
+        node->StartCycle();
+        node->EndCycle();
+        return std::string();
+    };
+    const StartupRun network = StartInChild(AgentDir::ScriptWithPort("3100"), {"tesmar3d"},
+                                            cycleEnds);
+    const StartupRun debug = StartInChild(DebugScript(), {"tesmar3d"}, cycleEnds);
+    ASSERT_TRUE(network.initialized && debug.initialized) << network.err << debug.err;
+
+    EXPECT_EQ(network.err.find("(TrainControl)"), std::string::npos) << network.err;
+    EXPECT_EQ(network.out.find("Debug Mode"), std::string::npos);
+    EXPECT_NE(debug.err.find("(TrainControl) ERROR: agent not found\n"
+                             "(TrainControl) ERROR: agent not found1\n"),
+              std::string::npos)
+        << debug.err;
+}
+
+TEST(TrainControl, SecondNodeFindsNoBehaviorAndEndsTheProgram)
+{
+    const StartupRun run = StartInChild(AgentDir::ScriptWithPort("3100"), {"tesmar3d"},
+                                        [](SimVoraz& app) {
+        app.GetSimulationServer()->InitControlNode("tesmar/TrainControl", "traincontrol2");
+        return std::string("went on");
+    });
+    EXPECT_TRUE(run.outcome.ExitedWith(1)) << run.outcome.Describe();
+    EXPECT_NE(run.err.find("(TrainControl) ERROR: mBehavior not bound in control/traincontrol\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.report, "");
+}
+
+} // namespace
