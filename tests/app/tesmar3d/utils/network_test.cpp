@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
@@ -319,13 +320,19 @@ TEST(NetworkTest, WaitsOnADescriptorBeyondTheSelectRange)
             {
                 return kNoRoom;
             }
+            // Taken descriptors push the link's socket, which exists from the link's creation on,
+            // above the range. They are opened, not duplicated from a standard stream, which a
+            // test runner may have closed.
+            for (int fd = 0; fd < FD_SETSIZE + 16;)
+            {
+                fd = open("/dev/null", O_RDONLY);
+                if (fd < 0)
+                {
+                    return kNoRoom;
+                }
+            }
             Link link;
             link.server.WriteFrame("(a)");
-            // Taken descriptors push the link's socket above the range.
-            for (int fd = 0; fd >= 0 && fd < FD_SETSIZE + 16;)
-            {
-                fd = dup(0);
-            }
             std::string msg;
             const bool ok = link.Connect() && link.network.SelectInput() &&
                             link.network.GetMessage(msg) && msg == "(a)";
