@@ -4,6 +4,7 @@
 #include "worldmodel.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -14,9 +15,10 @@ const std::size_t kBallHistory = 10; // positions kept
 const int kPlayerCount = 22;
 const int kPartsPerRobot = 5;
 
-// The trace's model step and the ball's rolling loss per step.
+// The trace's model step, the ball's rolling loss per step and the step's squared length (s^2).
 const float kTraceStep = 0.2f; // s
 const float kTraceDecay = 0.979f;
+const float kTraceStepSquared = 0.04f;
 const float kTraceMinMove = 0.019f; // m since the previous stored position
 const float kTraceMaxMove = 0.4f;   // m
 
@@ -169,8 +171,8 @@ zoro::Vector2f WorldModel::CalBallMoveTrace()
     for (int step = 0; step < 2; ++step)
     {
         mBallTracePos.push_back(p);
-        p.x() += v.x() * kTraceStep + 0.5f * a.x() * 0.04f;
-        p.y() += v.y() * kTraceStep + 0.5f * a.y() * 0.04f;
+        p.x() += v.x() * kTraceStep + 0.5f * a.x() * kTraceStepSquared;
+        p.y() += v.y() * kTraceStep + 0.5f * a.y() * kTraceStepSquared;
         v *= kTraceDecay;
         a = v * -0.021f / kTraceStep;
     }
