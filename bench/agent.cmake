@@ -15,4 +15,4 @@ tesmar_add_bench(tactic_bench SOURCES agent/tactic_bench.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
 tesmar_add_bench(behavior_bench SOURCES agent/behavior_bench.cpp
-                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
