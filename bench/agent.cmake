@@ -8,14 +8,14 @@ tesmar_add_bench(worldmodel_bench
 target_include_directories(worldmodel_bench PRIVATE ${worldmodel_support})
 
 tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
-                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
-# One call of each role tactic; a program of its own, as it counts allocations as well.
+# One call of each role tactic, with the blocks it allocates.
 tesmar_add_bench(tactic_bench SOURCES agent/tactic_bench.cpp
-                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
 tesmar_add_bench(behavior_bench SOURCES agent/behavior_bench.cpp agent/playmessage.cpp
-                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main)
+                 DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
 # The agent after the program's own start-up in a folder made from the data: the think cycle with
 # its live heap, and the program tesmar3d-all up to its first reply to the stand-in server.

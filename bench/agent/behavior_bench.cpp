@@ -1,7 +1,9 @@
 // One decision cycle (Behavior::Think) of a player in open play, with every skill and the tactic
 // in place: the whole cycle on full perception messages, and the decision's share on messages that
 // carry only the time, so that the world model has next to nothing to read. The heap counter is
-// the growth of the allocated heap between cycle 1 000 and cycle 30 000 of one run.
+// the growth of the live heap blocks between cycle 1 000 and cycle 30 000 of one run: blocks, not
+// the allocator's byte total, which moves with its own bookkeeping and with C code's buffers.
+#include "allocationcounter.h"
 #include "playmessage.h"
 
 #include <tesmar3d/agent/behavior.h>
@@ -26,8 +28,7 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <malloc.h>
-
+#include <cstdint>
 #include <string>
 
 namespace
@@ -87,24 +88,23 @@ void RunCycles(benchmark::State& state, bool full)
 {
     Agent agent;
     agent.Think(full);
-    std::size_t heapFrom = 0;
-    std::size_t heapTo = 0;
+    std::int64_t heapFrom = 0;
+    std::int64_t heapTo = 0;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(agent.Think(full));
         if (agent.cycle == kHeapFrom)
         {
-            heapFrom = mallinfo2().uordblks;
+            heapFrom = allocationcounter::Live();
         }
         else if (agent.cycle == kHeapTo)
         {
-            heapTo = mallinfo2().uordblks;
+            heapTo = allocationcounter::Live();
         }
     }
     if (heapTo != 0)
     {
-        state.counters["heap_growth_bytes"] =
-            static_cast<double>(heapTo) - static_cast<double>(heapFrom);
+        state.counters["heap_growth_blocks"] = static_cast<double>(heapTo - heapFrom);
     }
 }
 

@@ -3,9 +3,9 @@
 // every fifth, reported as the median and 99th percentile of the cycle times and as the blocks
 // alive at cycle 1 000 and at cycle 30 000. Start-up to first reply: the program tesmar3d-all
 // started against the stand-in server, until its answer to the first perception has arrived.
+#include "allocationcounter.h"
 #include "playmessage.h"
 
-#include <allocationcounter.h>
 #include <support/agentdir.h>
 #include <support/fakeserver.h>
 #include <tesmar3d/agent/behavior.h>

@@ -2,6 +2,8 @@
 // the queries the cycle asks every time, and the update of every second cycle with its role
 // solve. Once the tables exist only the solve's queue may touch the heap: each benchmark reports
 // the allocations it saw per iteration.
+#include "allocationcounter.h"
+
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/oppmodel.h>
 #include <tesmar3d/agent/roleassignment.h>
@@ -16,41 +18,10 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <new>
-
-namespace
-{
-
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-// Out of line: inlined, the compiler would pair a new expression with the free() inside and take
-// the replacement for a mismatch.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t /*size*/) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -132,7 +103,7 @@ private:
 
 void ReportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocationcounter::Total() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -146,7 +117,7 @@ void BM_SetRolePosMap(benchmark::State& state)
     }
     const Formation fm = static_cast<Formation>(state.range(0));
     agent.mOpp->SetRolePosMap(fm); // enters every role once
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         agent.mOpp->SetRolePosMap(fm);
@@ -181,7 +152,7 @@ void BM_CycleQueries(benchmark::State& state)
     }
     agent.mOpp->SetRolePosMap(FM_Play_On);
     CycleQueries(*agent.mOpp);
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         CycleQueries(*agent.mOpp);
@@ -200,7 +171,7 @@ void BM_Update(benchmark::State& state)
         return;
     }
     agent.mOpp->Update(FM_Play_On); // enters every role and table entry once
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         agent.mOpp->Update(FM_Play_On);
@@ -226,7 +197,7 @@ void BM_TenRoleSolve(benchmark::State& state)
     const std::unique_ptr<RoleAssignment> solve(new RoleAssignment());
     std::map<int, RobotRole> rm;
     solve->assign(players, roles, 10, table, rm);
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(solve->assign(players, roles, 10, table, rm));

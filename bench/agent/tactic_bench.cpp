@@ -1,6 +1,8 @@
 // The tactics' share of one decision cycle: one call of each role tactic on a mid-game state.
 // Beyond the returned pair (its parameter's holder) none may touch the heap: each benchmark
 // reports the allocations it saw per iteration.
+#include "allocationcounter.h"
+
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/oppmodel.h>
 #include <tesmar3d/agent/tactic.h>
@@ -15,39 +17,8 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-// Out of line: inlined, the compiler would pair a new expression with the free() inside and take
-// the replacement for a mismatch.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t /*size*/) noexcept
-{
-    std::free(p);
-}
+#include <cstdint>
 
 namespace
 {
@@ -122,7 +93,7 @@ private:
 
 void ReportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocationcounter::Total() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -141,7 +112,7 @@ void BM_RoleTactic(benchmark::State& state, RoleTactic tactic, RobotRole role)
     agent.mOpp->mOffBuffer = 10;
     Tactic& tactics = *agent.mTactic;
     benchmark::DoNotOptimize((tactics.*tactic)());
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize((tactics.*tactic)());

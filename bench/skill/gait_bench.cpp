@@ -2,6 +2,8 @@
 // for a raised swing foot, and a replanned step with one pose query. The leg solution must not
 // touch the heap: each benchmark reports the allocations it saw per iteration (replanning does
 // allocate, for the splines' break points).
+#include "allocationcounter.h"
+
 #include <dazozoziz/core.h>
 #include <dazozoziz/logserver.h>
 #include <tesmar3d/utils/kinematics.h>
@@ -12,39 +14,8 @@
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-// The replacements stay out of line: inlined, the compiler would pair a new expression with the
-// free() inside and take the replacement for a mismatch.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-__attribute__((noinline)) void operator delete(void* p, std::size_t /*size*/) noexcept
-{
-    std::free(p);
-}
+#include <cstdint>
 
 namespace
 {
@@ -61,7 +32,7 @@ boost::shared_ptr<dazozoziz::Core> MakeCore()
 
 void ReportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocationcounter::Total() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -93,13 +64,13 @@ void SolveLeg(benchmark::State& state, const zoro::Matrix& foot)
     {
         state.SkipWithError("the pose has no solution");
     }
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(ik->IK_leg(torso, foot, angle, true));
         benchmark::ClobberMemory();
     }
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocationcounter::Total() - before),
                                                        benchmark::Counter::kAvgIterations);
     core->Desctruct();
 }
@@ -127,7 +98,7 @@ void BM_GeneralAndTrajectoryMatrix(benchmark::State& state)
     zoro::Matrix torso;
     zoro::Matrix hold;
     zoro::Matrix move;
-    const long before = gAllocations;
+    const std::int64_t before = allocationcounter::Total();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(traj->General());

@@ -8,6 +8,7 @@ namespace
 {
 
 std::atomic<std::int64_t> gLive(0);
+std::atomic<std::int64_t> gTotal(0);
 
 void* Allocate(std::size_t size)
 {
@@ -17,6 +18,7 @@ void* Allocate(std::size_t size)
         throw std::bad_alloc();
     }
     gLive.fetch_add(1, std::memory_order_relaxed);
+    gTotal.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -31,6 +33,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
         throw std::bad_alloc();
     }
     gLive.fetch_add(1, std::memory_order_relaxed);
+    gTotal.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -51,6 +54,11 @@ namespace allocationcounter
 std::int64_t Live()
 {
     return gLive.load(std::memory_order_relaxed);
+}
+
+std::int64_t Total()
+{
+    return gTotal.load(std::memory_order_relaxed);
 }
 
 } // namespace allocationcounter

@@ -1,4 +1,5 @@
 // The joint anchors read from the robot-shaped local scene through the training server.
+#include "support/jointholders.h"
 #include "support/robotscene.h"
 
 #include <tesmar3d/agent/common.h>
@@ -127,37 +128,6 @@ TEST_F(WorldModelAnchorTest, UniversalAnchorsKeepBothAxes)
 
 TEST_F(WorldModelAnchorTest, TheMapHoldsEveryHingeJointOfTheLocalRobot)
 {
-    struct Row
-    {
-        JointID id;
-        const char* holder; // the node that holds the joint
-        const char* partA;
-        const char* partB;
-    };
-    const Row rows[] = {
-        {JID_HEAD_2, "head", "head", "neck"},
-        {JID_HEAD_1, "neck", "neck", "body"},
-        {JID_LARM_1, "lshoulder", "body", "lshoulder"},
-        {JID_RARM_1, "rshoulder", "body", "rshoulder"},
-        {JID_LARM_2, "lupperarm", "lshoulder", "lupperarm"},
-        {JID_RARM_2, "rupperarm", "rshoulder", "rupperarm"},
-        {JID_LARM_3, "lupperarm", "lupperarm", "lupperarm"},
-        {JID_RARM_3, "rupperarm", "rupperarm", "rupperarm"},
-        {JID_LARM_4, "llowerarm", "lupperarm", "llowerarm"},
-        {JID_RARM_4, "rlowerarm", "rupperarm", "rlowerarm"},
-        {JID_LLEG_1, "lhip1", "body", "lhip1"},
-        {JID_RLEG_1, "rhip1", "body", "rhip1"},
-        {JID_LLEG_2, "lhip2", "lhip1", "lhip2"},
-        {JID_RLEG_2, "rhip2", "rhip1", "rhip2"},
-        {JID_LLEG_3, "lthigh", "lhip2", "lthigh"},
-        {JID_RLEG_3, "rthigh", "rhip2", "rthigh"},
-        {JID_LLEG_4, "lshank", "lthigh", "lshank"},
-        {JID_RLEG_4, "rshank", "rthigh", "rshank"},
-        {JID_LLEG_5, "lankle", "lshank", "lankle"},
-        {JID_RLEG_5, "rankle", "rshank", "rankle"},
-        {JID_LLEG_6, "lfoot", "lankle", "lfoot"},
-        {JID_RLEG_6, "rfoot", "rankle", "rfoot"},
-    };
     // Every joint gets an anchor of its own, and the neck turns about the vertical.
     std::map<std::string, Vector3f> anchors;
     float step = 0.001f;
@@ -181,7 +151,7 @@ TEST_F(WorldModelAnchorTest, TheMapHoldsEveryHingeJointOfTheLocalRobot)
 
     EXPECT_EQ(TakeErrors(), "");
     EXPECT_EQ(mModel->mJointAnchorMap.size(), 22u);
-    for (const Row& row : rows)
+    for (const JointHolder& row : kJointHolders)
     {
         SCOPED_TRACE(row.id);
         const WorldModel::JointAnchor& entry = mModel->mJointAnchorMap[row.id];
