@@ -7,11 +7,11 @@ tesmar_add_bench(worldmodel_bench
                  DEPS sexpparser tesmar3d_agent tesmar_ruby_bench_main tesmar_allocation_counter)
 target_include_directories(worldmodel_bench PRIVATE ${worldmodel_support})
 
-tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp
+tesmar_add_bench(agent_bench SOURCES agent/oppmodel_bench.cpp agent/midgameagent.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
 # One call of each role tactic, with the blocks it allocates.
-tesmar_add_bench(tactic_bench SOURCES agent/tactic_bench.cpp
+tesmar_add_bench(tactic_bench SOURCES agent/tactic_bench.cpp agent/midgameagent.cpp
                  DEPS tesmar3d_profile_all sexpparser tesmar_ruby_bench_main tesmar_allocation_counter)
 
 tesmar_add_bench(behavior_bench SOURCES agent/behavior_bench.cpp agent/playmessage.cpp
