@@ -152,8 +152,11 @@ std::string Behavior::Think(const std::string& message)
 void Behavior::ForceGetUpAfterFall()
 {
     const int sinceBeam = mCycleAfterBeam++;
-    // Lazily: the stand force records a sample, so it is read only once the wait is over.
-    if (sinceBeam > kGetUpWaitCycles && mWM->GetStandForce() < kFallenStandForce &&
+    // Sampled every cycle: the sum covers the last ten cycles from the first test on. Fed only
+    // after the wait, it would hold one or two real samples there, and the two cycles between
+    // steps when neither foot touches would read as a fall.
+    const float standForce = mWM->GetStandForce();
+    if (sinceBeam > kGetUpWaitCycles && standForce < kFallenStandForce &&
         mActionType != ACTION_BLOCK && mWM->mSimTime > lastBeamTime + kGetUpWaitTime)
     {
         if (mActionType != ACTION_GETUP)

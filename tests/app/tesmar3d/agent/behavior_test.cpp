@@ -210,8 +210,8 @@ TEST_P(BehaviorFallTest, GettingUpRule)
     EXPECT_EQ(getup->executed, c.getsUp ? 1 : 0);
     EXPECT_EQ(running->executed, c.getsUp ? 1 : 2);
     EXPECT_EQ(mModel->mIamFall, c.getsUp || std::string(c.running) == "block");
-    // The stand force is sampled only once the 150 cycles are over.
-    EXPECT_EQ(mModel->mForceStand[1] == c.standForce, c.cyclesAfterBeam > 150);
+    // Sampled in every cycle, the wait included.
+    EXPECT_EQ(mModel->mForceStand[1], c.standForce);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,6 +222,26 @@ INSTANTIATE_TEST_SUITE_P(
                     FallCase{"one second only", 151, 9.9f, 1.0f, "walkto", false},
                     FallCase{"blocking", 151, 9.9f, 1.01f, "block", false}),
     [](const testing::TestParamInfo<FallCase>& info) { return std::to_string(info.index); });
+
+// A walk puts its weight on one foot at a time and leaves both in the air for a cycle or two
+// between steps: no fall, also right after the wait.
+TEST_F(BehaviorTest, BothFeetInTheAirBetweenStepsIsNoFall)
+{
+    const boost::shared_ptr<TestSkill> walk = LinkTestSkill("walkto");
+    const boost::shared_ptr<TestSkill> getup = LinkTestSkill("getup");
+    Start();
+    SetNextTime(20.0);
+    Want("walkto", 1.0f);
+    for (int cycle = 0; cycle < 150; ++cycle)
+    {
+        Think("(FRP (n lf) (c 0 0 -0.01) (f 0 0 45))");
+    }
+    Think();
+    Think();
+    Think();
+    EXPECT_EQ(mBehavior->mActionType, "walkto");
+    EXPECT_EQ(getup->executed, 0);
+}
 
 class BehaviorBeamTest : public BehaviorTest, public testing::WithParamInterface<const char*>
 {

@@ -1,6 +1,8 @@
-// The walk on the project's robot in the local simulation: each cycle the last command is
-// realized on the robot's effectors, the scene steps 0.02 s, the perceptors answer, the world
-// model reads the answer and the walk to a target runs one whole cycle.
+// The walk on the project's robot in the local simulation, run by the simulation loop in the
+// agent's debug-mode pass: each pass realizes the previous command on the robot's effectors, the
+// world model reads the previous pass's percepts and the walk to a target runs one whole cycle,
+// then the scene steps 0.02 s and the perceptors answer. A command therefore acts one pass after
+// the percepts it answers, as in the program.
 #include "support/startupfixture.h"
 
 #include <tesmar3d/agent/oppmodel.h>
@@ -12,6 +14,8 @@
 
 #include <dazozoziz/corecontext.h>
 #include <rizivu/physicsserver/body.h>
+#include <rizivu/simulationserver/simcontrolnode.h>
+#include <rizivu/simulationserver/simulationserver.h>
 #include <sexpparser/sexpparser.h>
 #include <zoro/matrix.h>
 
@@ -23,8 +27,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <string>
+
+// The hooks of the agent's cycle node in debug mode, with the thinking handed in.
+class DebugPass : public rizivu::SimControlNode
+{
+public:
+    void StartCycle() override { realize(mCommand); }
+    void SenseAgent() override { mMessage = mPercepts; }
+    void ActAgent() override { mCommand = think(mMessage); }
+    void EndCycle() override
+    {
+        const std::string text = percepts();
+        if (!text.empty())
+        {
+            mPercepts = text;
+        }
+    }
+
+    std::function<void(const std::string&)> realize;
+    std::function<std::string(const std::string&)> think;
+    std::function<std::string()> percepts;
+
+private:
+    std::string mCommand;
+    std::string mMessage;
+    std::string mPercepts;
+};
+
+DECLARE_CLASS(DebugPass);
+
+void Class_DebugPass::DefineClass()
+{
+    DefineBaseClass("rizivu/SimControlNode");
+}
 
 namespace
 {
@@ -57,18 +95,33 @@ protected:
         context->New(ns + "Trajectory", agent + "trajectory");
         context->New(ns + "Kinematics", agent + "kinematics");
         mWalk = boost::dynamic_pointer_cast<WalkTo>(context->New(ns + "WalkTo", agent + "walkto"));
+
+        core->RegisterClassObject(new Class_DebugPass(), "");
+        mServer = boost::dynamic_pointer_cast<rizivu::SimulationServer>(
+            core->Get("/sys/server/simulation"));
+        if (mServer && mServer->InitControlNode("DebugPass", "walkpass"))
+        {
+            const boost::shared_ptr<DebugPass> pass =
+                boost::dynamic_pointer_cast<DebugPass>(mServer->GetChild("walkpass"));
+            pass->realize = [this](const std::string& command) { Command(command); };
+            pass->think = [this](const std::string& message) { return Think(message); };
+            pass->percepts = [this] { return Percepts(); };
+            // As the program's main sets it before it runs the loop.
+            mServer->SetSimStep(0.02f);
+            mInput = mServer->GetControlNode("InputControl");
+        }
     }
 
-    // One cycle of the loop.
-    void Cycle()
+    std::string Think(const std::string& message)
     {
-        Command(mCommand);
-        Step();
-        mModel->Update(Percepts());
+        mModel->Update(message);
         mWalk->StartCycle();
         mWalk->Execute();
-        mCommand = mWalk->EndCycle();
+        return mWalk->EndCycle();
     }
+
+    // One pass of the loop.
+    void Cycle() { mServer->Cycle(mInput); }
 
     zoro::Vector3f TorsoCentre() const { return PartBody("body")->GetPosition(); }
 
@@ -99,7 +152,8 @@ protected:
 
     boost::shared_ptr<WorldModel> mModel;
     boost::shared_ptr<WalkTo> mWalk;
-    std::string mCommand;
+    boost::shared_ptr<rizivu::SimulationServer> mServer;
+    boost::shared_ptr<rizivu::SimControlNode> mInput;
 };
 
 TEST_F(WalkSimTest, WalksForwardAndStopsStanding)
@@ -107,6 +161,7 @@ TEST_F(WalkSimTest, WalksForwardAndStopsStanding)
     ASSERT_TRUE(mImported) << mImportErrors;
     ASSERT_TRUE(mModel);
     ASSERT_TRUE(mWalk);
+    ASSERT_TRUE(mServer && mServer->GetChild("walkpass"));
     WalkToParam p;
     p.TgtPnt = zoro::Vector2f(0.0f, 3.0f);
     p.DirAng = 0.0f;

@@ -15,12 +15,17 @@ namespace
 
 const char kPortLine[] = R"(createVariable\('Agent.Port', [^)]*\)\n)";
 
-std::string ProjectScript()
+std::string ReadScript(const std::string& path)
 {
-    std::ifstream in(std::string(TESMAR_DATA_DIR) + "/tesmar3d.rb");
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string ProjectScript()
+{
+    return ReadScript(std::string(TESMAR_DATA_DIR) + "/tesmar3d.rb");
 }
 
 } // namespace
@@ -54,6 +59,11 @@ std::string AgentDir::ScriptWithPort(const std::string& value)
 std::string AgentDir::ScriptWithoutPort()
 {
     return std::regex_replace(ProjectScript(), std::regex(kPortLine), "");
+}
+
+std::string AgentDir::DebugScript()
+{
+    return ReadScript(std::string(TESMAR_DATA_DIR) + "/../scripts/debug/tesmar3d.rb");
 }
 
 } // namespace tesmar3d_test

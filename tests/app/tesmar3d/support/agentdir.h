@@ -21,6 +21,8 @@ public:
     static std::string ScriptWithPort(const std::string& value);
     // The project's "tesmar3d.rb" without "Agent.Port".
     static std::string ScriptWithoutPort();
+    // The main job's start-up script, which puts the agent into debug mode.
+    static std::string DebugScript();
 
 private:
     std::string mPath;

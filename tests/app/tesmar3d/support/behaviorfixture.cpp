@@ -66,12 +66,12 @@ void BehaviorFixture::Start(int unum, TPlayMode mode)
     ForgetLog();
 }
 
-std::string BehaviorFixture::Think()
+std::string BehaviorFixture::Think(const std::string& predicates)
 {
-    char message[64];
-    std::snprintf(message, sizeof message, "(time (now %.3f))", mNextTime);
+    char time[64];
+    std::snprintf(time, sizeof time, "(time (now %.3f))", mNextTime);
     mNextTime += 0.02;
-    return mBehavior->Think(message);
+    return mBehavior->Think(time + predicates);
 }
 
 void BehaviorFixture::SetMyPos(float x, float y)

@@ -3,7 +3,7 @@
 // world model, team model and tactic, then "behavior". Skills are whatever a test links below the
 // agent node: the real ones, or TestSkill nodes under skill names, which record what the decision
 // cycle asks of them. The world model's state is set directly; Think gets messages that carry
-// only the time, one cycle (0.02 s) apart.
+// the time, one cycle (0.02 s) apart, and whatever predicates a test adds.
 #include "skillfixture.h"
 
 #include <tesmar3d/agent/behavior.h>
@@ -49,8 +49,8 @@ protected:
 
     // The first cycle (init message), with its log lines forgotten. Side left, player unum.
     void Start(int unum = 3, TPlayMode mode = PM_PlayOn);
-    // One cycle, 0.02 s after the previous one.
-    std::string Think();
+    // One cycle, 0.02 s after the previous one; predicates follow the time in the message.
+    std::string Think(const std::string& predicates = "");
     // The simulation time of the next Think; it carries on from there in steps of 0.02 s.
     void SetNextTime(double seconds) { mNextTime = seconds; }
 
