@@ -116,7 +116,8 @@ public:
     // rotation from three landmarks when three are seen, else from the gyroscope.
     void UpdateRobotMatrix();
     // The torso pose solved from three seen landmarks, with the own position as translation; false,
-    // with a log line, when the readings or the landmarks span no volume.
+    // with a log line, when the readings or the landmarks span no volume, and false without one
+    // when the solved matrix is no rotation.
     bool LocalizeWithThreeFlagsTriangle(VisionObject vo1, VisionObject vo2, VisionObject vo3,
                                         zoro::Matrix& result);
 

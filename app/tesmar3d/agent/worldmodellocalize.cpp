@@ -16,6 +16,8 @@ namespace
 const int kLandmarkCount = 8; // flags and goal posts: objects 0..7
 const double kDegToRad = 0.017453292519943295;
 const double kCycle = 0.02; // s, the integration step
+// A pose from the readings of a robot on its feet is a rotation to within a few hundredths.
+const float kRotationTolerance = 0.1f;
 
 // sign(m)·sqrt(max(0, m·n)), 0 where m is 0: the geometric mean of two estimates of one element.
 float GeometricMean(float m, float n)
@@ -199,5 +201,8 @@ bool WorldModel::LocalizeWithThreeFlagsTriangle(VisionObject vo1, VisionObject v
         }
     }
     result.Pos() = p;
-    return true;
+    // Readings that no turn explains (around a fall, or from a torso lying far below the walking
+    // height the solve assumes) give a sheared matrix, whose angles can read a robot lying on its
+    // back as one lying on its front. The gyroscope keeps the pose then.
+    return IsNearlyRotation(result, kRotationTolerance);
 }

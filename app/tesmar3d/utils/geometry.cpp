@@ -172,6 +172,25 @@ bool InverseMatrix(zoro::Matrix& m)
     return true;
 }
 
+bool IsNearlyRotation(const zoro::Matrix& m, float tolerance)
+{
+    zoro::Vector3f column[3];
+    for (int j = 0; j < 3; ++j)
+    {
+        column[j] = zoro::Vector3f(m(0, j), m(1, j), m(2, j));
+    }
+    for (int j = 0; j < 3; ++j)
+    {
+        const zoro::Vector3f& next = column[(j + 1) % 3];
+        if (!(std::fabs(column[j].Dot(column[j]) - 1.0f) <= tolerance) ||
+            !(std::fabs(column[j].Dot(next)) <= tolerance))
+        {
+            return false;
+        }
+    }
+    return Cross(column[0], column[1]).Dot(column[2]) > 0.0f;
+}
+
 zoro::Matrix RotationMatrixFrom2Vec(zoro::Vector3f from, zoro::Vector3f to)
 {
     zoro::Matrix result;

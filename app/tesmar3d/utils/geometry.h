@@ -49,6 +49,9 @@ float GetMatrixRotateZRad(const zoro::Matrix& m);
 // Replaces m by the inverse of its 3x3 block with no translation; false, m unchanged, when that
 // block is nearly singular (|det| < 1e-4).
 bool InverseMatrix(zoro::Matrix& m);
+// Whether the 3x3 block is a rotation within tolerance: unit columns, each pair orthogonal, and
+// right-handed.
+bool IsNearlyRotation(const zoro::Matrix& m, float tolerance);
 // The rotation that turns the direction of from into that of to; the identity when they are
 // parallel or one of them is zero.
 zoro::Matrix RotationMatrixFrom2Vec(zoro::Vector3f from, zoro::Vector3f to);

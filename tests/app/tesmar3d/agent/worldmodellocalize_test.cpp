@@ -109,6 +109,27 @@ TEST_F(WorldModelLocalizeTest, ThreeExactReadingsGiveTheTurnedTorso)
     EXPECT_EQ(TakeErrors(), "");
 }
 
+// Readings that no turn of the torso explains, as when a robot falls between two of them: one
+// landmark still where the standing robot saw it, two where the robot lying on its back sees
+// them. The solve then gives no rotation, and the gyroscope keeps the pose instead.
+TEST_F(WorldModelLocalizeTest, ReadingsThatNoTurnExplainsGiveNoPose)
+{
+    const synthetic::Pose pose = {9.0f, 2.0f, 30.0f};
+    SeeLandmarks(pose, {FLAG_1_R, GOAL_1_R, GOAL_2_R});
+    zoro::Matrix lying = synthetic::TorsoMatrix(pose);
+    lying.RotateX(static_cast<float>(M_PI / 2.0)); // forward axis up
+    lying.Pos() = Vector3f(pose.x, pose.y, 0.06f);
+    for (VisionObject landmark : {GOAL_1_R, GOAL_2_R})
+    {
+        VisionSense& sense = mModel->mVisionSenseMap[landmark];
+        sense.localPos = lying.InverseRotate(sense.realPos - lying.Pos());
+    }
+    Me().rp = Vector3f(pose.x, pose.y, BodyWalkingHeight);
+    zoro::Matrix solved;
+    EXPECT_FALSE(mModel->LocalizeWithThreeFlagsTriangle(FLAG_1_R, GOAL_1_R, GOAL_2_R, solved));
+    EXPECT_EQ(TakeErrors(), "");
+}
+
 TEST_F(WorldModelLocalizeTest, TheCannedReadingsSolveForTheRobotFacingFieldX)
 {
     mModel->Update(perception::kKickoff);

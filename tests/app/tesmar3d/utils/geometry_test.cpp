@@ -145,6 +145,35 @@ TEST(GeometryTest, InverseMatrixLeavesANearlySingularMatrixAlone)
     EXPECT_TRUE(m.IsEqual(original));
 }
 
+TEST(GeometryTest, NearlyRotationTellsTurnsFromOtherMatrices)
+{
+    const auto with = [](int row, int column, float value) {
+        Matrix m = Turn30AboutZWithTranslation();
+        m(row, column) = value;
+        return m;
+    };
+    Matrix mirrored;
+    mirrored.Identity();
+    mirrored(2, 2) = -1.0f;
+    const struct
+    {
+        const char* name;
+        Matrix m;
+        bool rotation;
+    } cases[] = {
+        {"turn", Turn30AboutZWithTranslation(), true},
+        {"slightly off", with(2, 2, 1.03f), true},
+        {"stretched", with(2, 2, 1.2f), false},
+        {"sheared", with(2, 0, 0.3f), false},
+        {"mirrored", mirrored, false},
+        {"not a number", with(1, 1, std::nanf("")), false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsNearlyRotation(c.m, 0.1f), c.rotation) << c.name;
+    }
+}
+
 TEST(GeometryTest, EulerAnglesOfZYXRotation)
 {
     Matrix m;
