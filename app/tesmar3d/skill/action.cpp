@@ -1,6 +1,8 @@
 #include "action.h"
 
 #include <tesmar3d/agent/worldmodel.h>
+
+#include <dazozoziz/logserver.h>
 #include <zoro/gmath.h>
 
 #include <cmath>
@@ -163,6 +165,24 @@ float Action::CaclulateVelS(int id, float theta, float phi, float maxVel)
 {
     mJVel[id] = CalculateVelFn(theta, phi, maxVel);
     return mJVel[id];
+}
+
+const int* Action::SetUpKickFoot(const boost::any& param, const char* skill, float leanAngle,
+                                 RobotPart& foot, float& lean, int& lrFactor)
+{
+    const int* value = boost::any_cast<int>(&param);
+    if (value == nullptr)
+    {
+        GetLog()->Priority(dazozoziz::LogServer::eError)
+            << "ERROR:  (" << skill << ") bad_any_cast!" << std::endl;
+        return nullptr;
+    }
+    const bool left = *value < 0;
+    foot = left ? PART_LFOOT : PART_RFOOT;
+    mUseMirror = left;
+    lean = left ? -leanAngle : leanAngle;
+    lrFactor = left ? -1 : 1;
+    return value;
 }
 
 JointID Action::HistoryJoint(int id) const

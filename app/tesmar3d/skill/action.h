@@ -119,6 +119,12 @@ protected:
     std::string FormatArmCmd() const;
     std::string FormatHeadCmd() const;
     zoro::Vector2f CalculateLocalVec(const zoro::Vector2f& vec) const;
+    // The kicking skills' parameter: an int whose sign picks the foot, negative for the left one,
+    // whose motion is the right one's mirrored. Sets the foot, the roll lean (leanAngle, negated
+    // for the left foot) and the side sign, and answers the int. Anything else is logged as
+    // "ERROR:  (<skill>) bad_any_cast!", changes nothing and answers nullptr.
+    const int* SetUpKickFoot(const boost::any& param, const char* skill, float leanAngle,
+                             RobotPart& foot, float& lean, int& lrFactor);
 
 private:
     float RulePI(int id, float curAngle, float angle, float maxVel, float A, float B);

@@ -1,9 +1,5 @@
 #include "kick.h"
 
-#include <dazozoziz/logserver.h>
-
-#include <ostream>
-
 namespace
 {
 
@@ -34,18 +30,12 @@ Kick::~Kick() = default;
 
 void Kick::SetParam(const boost::any& param)
 {
-    const int* foot = boost::any_cast<int>(&param);
+    const int* foot =
+        SetUpKickFoot(param, "Kick", KICK_LEAN_ANGLE, mKickFoot, mLeanAngle, mLRFactor);
     if (foot == nullptr)
     {
-        GetLog()->Priority(dazozoziz::LogServer::eError) << "ERROR:  (Kick) bad_any_cast!"
-                                                         << std::endl;
         return;
     }
-    const bool left = *foot < 0;
-    mKickFoot = left ? PART_LFOOT : PART_RFOOT;
-    mUseMirror = left;
-    mLeanAngle = left ? -KICK_LEAN_ANGLE : KICK_LEAN_ANGLE;
-    mLRFactor = left ? -1 : 1;
     mIsDone = false;
     mPhase = MOVE_BACK_LEG;
     mPhaseCountrer = 0;

@@ -1,7 +1,5 @@
 #include "kickoff.h"
 
-#include <dazozoziz/logserver.h>
-
 #if TESMAR_PROFILE_KEEPER
 #include <iostream>
 #endif
@@ -46,18 +44,12 @@ Kickoff::~Kickoff() = default;
 
 void Kickoff::SetParam(const boost::any& param)
 {
-    const int* foot = boost::any_cast<int>(&param);
+    const int* foot =
+        SetUpKickFoot(param, "Kickoff", KICK_LEAN_ANGLE, mKickFoot, mLeanAngle, mLRFactor);
     if (foot == nullptr)
     {
-        GetLog()->Priority(dazozoziz::LogServer::eError) << "ERROR:  (Kickoff) bad_any_cast!"
-                                                         << std::endl;
         return;
     }
-    const bool left = *foot < 0;
-    mKickFoot = left ? PART_LFOOT : PART_RFOOT;
-    mUseMirror = left;
-    mLeanAngle = left ? -KICK_LEAN_ANGLE : KICK_LEAN_ANGLE;
-    mLRFactor = left ? -1 : 1;
     mIsDone = false;
     mPhase = STABLE;
     mPhaseCountrer = 0;

@@ -2,10 +2,7 @@
 
 #include <tesmar3d/agent/worldmodel.h>
 
-#include <dazozoziz/logserver.h>
-
 #include <cmath>
-#include <ostream>
 
 namespace
 {
@@ -31,18 +28,12 @@ Shoot::~Shoot() = default;
 
 void Shoot::SetParam(const boost::any& param)
 {
-    const int* n = boost::any_cast<int>(&param);
+    const int* n =
+        SetUpKickFoot(param, "Shoot", KICK_LEAN_ANGLE, mKickFoot, mLeanAngle, mLRFactor);
     if (n == nullptr)
     {
-        GetLog()->Priority(dazozoziz::LogServer::eError) << "ERROR:  (Shoot) bad_any_cast!"
-                                                         << std::endl;
         return;
     }
-    const bool left = *n < 0;
-    mKickFoot = left ? PART_LFOOT : PART_RFOOT;
-    mUseMirror = left;
-    mLeanAngle = left ? -KICK_LEAN_ANGLE : KICK_LEAN_ANGLE;
-    mLRFactor = left ? -1 : 1;
     mIsDone = false;
     mPhase = DESCEND_BODY;
     mPhaseCountrer = 0;
