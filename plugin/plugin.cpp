@@ -22,6 +22,7 @@
 #include <soccer/gamestateaspect/gamestateaspect.h>
 #include <soccer/gamestateitem/gamestateitem.h>
 #include <soccer/objectstate/objectstate.h>
+#include <soccer/soccerbase/soccerbase.h>
 #include <soccer/soccercontrolaspect/soccercontrolaspect.h>
 #include <soccer/soccernode/soccernode.h>
 #include <soccer/soccerruleaspect/soccerruleaspect.h>
@@ -74,6 +75,10 @@ Plugin::Plugin(dazozoziz::Dazozoziz& zg)
     core->RegisterClassObject(new Class_SoccerRuleAspect(), bare);
 }
 
-Plugin::~Plugin() = default;
+// The soccer helpers' caches own nodes of the tree; they would keep them past the framework.
+Plugin::~Plugin()
+{
+    SoccerBase::ResetCaches();
+}
 
 } // namespace plugin

@@ -54,7 +54,11 @@ SimVoraz::~SimVoraz()
     mPlugin.reset();
 }
 
-// The local scene goes first, so that bodies and joints leave before the world that holds them.
+// Bottom-up, so that every node's unlink hook runs and lets go of what it bound, which breaks the
+// reference cycles (the cycle node and the simulation server, the training server, the joint
+// effectors). The local scene goes first, while the servers and the game state its nodes reach in
+// their hooks are still linked. Its world may go before its bodies and joints: it releases their
+// engine objects before its own.
 void SimVoraz::UnlinkTree()
 {
     const boost::shared_ptr<dazozoziz::Core> core = GetCore();
@@ -65,13 +69,10 @@ void SimVoraz::UnlinkTree()
     }
     if (const boost::shared_ptr<dazozoziz::Leaf> scenes = core->Get("/usr"))
     {
+        scenes->UnlinkChildren();
         scenes->Unlink();
     }
-    const dazozoziz::Leaf::TLeafList children(root->begin(), root->end());
-    for (const boost::shared_ptr<dazozoziz::Leaf>& child : children)
-    {
-        child->Unlink();
-    }
+    root->UnlinkChildren();
 }
 
 bool SimVoraz::InitApp(int argc, char** argv)

@@ -16,10 +16,10 @@
 // scene and the ball, agents' states and bodies, and the "Soccer." settings; and the small rules
 // on teams and play modes.
 //
-// The servers, the ball nodes and the agent states found by uniform number are kept for the rest
-// of the process once found (owning references, never refreshed: a replaced ball node is not
-// noticed). A failed lookup is tried again at the next call. The only entries ever dropped are
-// those of agent states that lost their parent. ResetCaches exists for tests alone.
+// Once found, the servers, the ball nodes and the agent states found by uniform number are kept
+// until the plugins are torn down (owning references, never refreshed: a replaced ball node is
+// not noticed). A failed lookup is tried again at the next call. The only entries dropped earlier
+// are those of agent states that lost their parent.
 //
 // base is the node on whose behalf a helper looks: its core resolves paths, its log takes the
 // failure lines (all at eError) and its name appears in them.
@@ -135,7 +135,7 @@ public:
     template <typename TYPE>
     static bool GetSoccerVar(const dazozoziz::Leaf& base, const std::string& name, TYPE& value);
 
-    // Empties every cache, the agent-state maps included. For tests: nothing in the system
-    // calls it.
+    // Empties every cache, the agent-state maps included: at the plugins' teardown, and in tests
+    // between cases.
     static void ResetCaches();
 };

@@ -23,7 +23,8 @@ std::string ReadFile(const std::string& path)
 }
 
 int RunStartup(const std::string& dir, std::vector<std::string> args,
-               const std::function<std::string(SimVoraz&)>& probe)
+               const std::function<std::string(SimVoraz&)>& probe,
+               const std::function<std::string()>& afterward)
 {
     const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open((dir + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,6 +49,10 @@ int RunStartup(const std::string& dir, std::vector<std::string> args,
             report = probe(app);
         }
     }
+    if (initialized && afterward)
+    {
+        report += afterward();
+    }
     std::ofstream(dir + "/.report") << report;
     std::cout.flush();
     std::cerr.flush();
@@ -57,11 +62,12 @@ int RunStartup(const std::string& dir, std::vector<std::string> args,
 } // namespace
 
 StartupRun StartInChild(const std::string& agentScript, const std::vector<std::string>& args,
-                        const std::function<std::string(SimVoraz&)>& probe)
+                        const std::function<std::string(SimVoraz&)>& probe,
+                        const std::function<std::string()>& afterward)
 {
     tesmar3d_test::AgentDir dir(agentScript);
     StartupRun run;
-    run.outcome = RunInChild([&] { return RunStartup(dir.Path(), args, probe); });
+    run.outcome = RunInChild([&] { return RunStartup(dir.Path(), args, probe, afterward); });
     run.initialized = run.outcome.ExitedWith(0);
     run.out = ReadFile(dir.Path() + "/.stdout");
     run.err = ReadFile(dir.Path() + "/.stderr");

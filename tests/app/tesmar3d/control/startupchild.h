@@ -17,9 +17,11 @@ struct StartupRun
     bool initialized; // Init returned true
     std::string out;
     std::string err;
-    std::string report; // the probe's text
+    std::string report; // the probe's text, then afterward's
 };
 
-// args: argv as the program would see it, argv[0] first. The probe runs after a successful Init.
+// args: argv as the program would see it, argv[0] first. The probe runs after a successful Init;
+// afterward, when given, once the application is destroyed, and its text follows the probe's.
 StartupRun StartInChild(const std::string& agentScript, const std::vector<std::string>& args,
-                        const std::function<std::string(SimVoraz&)>& probe);
+                        const std::function<std::string(SimVoraz&)>& probe,
+                        const std::function<std::string()>& afterward = nullptr);
