@@ -3,6 +3,7 @@
 #include <net/addr.h>
 #include <net/exceptions.h>
 
+#include <netdb.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -63,7 +64,9 @@ bool Network::Init()
     }
     catch (const dado::net::HostNotFound& e)
     {
-        std::cerr << "connection failed with: '" << e.what() << "'" << std::endl;
+        // The resolver's code is no errno value: its own text gives the reason.
+        std::cerr << "connection failed with: 'host name \"" << mHost << "\" did not resolve ("
+                  << hstrerror(e.err()) << ")'" << std::endl;
         mSocket.close();
         return false;
     }
@@ -158,9 +161,10 @@ bool Network::ReadHeader(char* area)
         // the wrong place.
         const ssize_t result =
             mSocket.recv(area + got, kHeaderSize - got, 0, dado::net::Socket::CHECK);
+        const int err = errno;
         if (result <= 0)
         {
-            return ReadFailed();
+            return ReadFailed(result, err, got > 0);
         }
         got += static_cast<std::size_t>(result);
     }
@@ -178,20 +182,26 @@ bool Network::ReadPayload(char* payload, std::size_t length)
         }
         const ssize_t result =
             mSocket.recv(payload + received, length - received, 0, dado::net::Socket::CHECK);
+        const int err = errno;
         if (result <= 0)
         {
-            return ReadFailed();
+            return ReadFailed(result, err, true);
         }
         received += static_cast<std::size_t>(result);
     }
     return true;
 }
 
-bool Network::ReadFailed()
+bool Network::ReadFailed(ssize_t result, int err, bool inFrame)
 {
-    // A close by the server sets no error number: the text is that of the last error recorded.
-    const int err = errno;
-    std::cerr << "(GetMessage) ERROR: "
-              << " read returned error '" << std::strerror(err) << "' " << std::endl;
+    std::cerr << "(GetMessage) ERROR: ";
+    // A close sets no error number: any errno text would name an older, unrelated failure.
+    if (result == 0)
+    {
+        std::cerr << "the server closed the connection"
+                  << (inFrame ? " in the middle of a frame" : "") << std::endl;
+        return false;
+    }
+    std::cerr << " read returned error '" << std::strerror(err) << "' " << std::endl;
     return false;
 }

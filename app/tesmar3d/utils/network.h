@@ -4,6 +4,8 @@
 #include <dazozoziz/leaf.h>
 #include <net/tcpsocket.h>
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -47,7 +49,9 @@ private:
     // false when the header could not be read; the failure has been reported where needed.
     bool ReadHeader(char* area);
     bool ReadPayload(char* payload, std::size_t length);
-    bool ReadFailed();
+    // result: that of the recv that ended the read; err: errno taken right after it. inFrame: some
+    // bytes of the frame had arrived.
+    static bool ReadFailed(ssize_t result, int err, bool inFrame);
 
     dado::net::TCPSocket mSocket;
     std::string mHost; // name or dotted IPv4 text

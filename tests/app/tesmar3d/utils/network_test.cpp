@@ -38,6 +38,10 @@ std::string GetMessageLine(const char* error)
     return "(GetMessage) ERROR:  read returned error '"s + error + "' \n";
 }
 
+const char kClosedLine[] = "(GetMessage) ERROR: the server closed the connection\n";
+const char kClosedInFrameLine[] =
+    "(GetMessage) ERROR: the server closed the connection in the middle of a frame\n";
+
 std::string PutMessageLine(const char* error)
 {
     return "(PutMessage) ERROR:  send returned error '"s + error + "' \n";
@@ -80,6 +84,7 @@ struct ReceiveCase
     const char* what;
     std::function<void(FakeServer&)> script;
     std::vector<Received> calls;
+    bool announce = false; // the link sends a frame first, which the server may leave unread
 };
 
 TEST(NetworkTest, ReceivesFrames)
@@ -115,10 +120,18 @@ TEST(NetworkTest, ReceivesFrames)
          {{true, "(abcde)", ""}}},
         {"server closes while a header is awaited",
          [](FakeServer& s) { s.WriteFrame("(a)").Close(); },
-         {{true, "(a)", ""}, {false, kUnchanged, GetMessageLine("Success")}}},
+         {{true, "(a)", ""}, {false, kUnchanged, kClosedLine}}},
+        {"server closes mid-header",
+         [](FakeServer& s) { s.Write("\x00\x00"s).Close(); },
+         {{false, kUnchanged, kClosedInFrameLine}}},
         {"server closes mid-payload",
          [](FakeServer& s) { s.Write("\x00\x00\x00\x0A(abc"s).Close(); },
-         {{false, kUnchanged, GetMessageLine("Success")}}},
+         {{false, kUnchanged, kClosedInFrameLine}}},
+        // Closing with the link's announcement unread resets the connection.
+        {"server resets the connection",
+         [](FakeServer& s) { s.Pause(500).Close(); },
+         {{false, kUnchanged, GetMessageLine("Connection reset by peer")}},
+         true},
     };
     for (const ReceiveCase& c : cases)
     {
@@ -126,11 +139,12 @@ TEST(NetworkTest, ReceivesFrames)
         Link link;
         c.script(link.server);
         ASSERT_TRUE(link.Connect());
+        ASSERT_TRUE(!c.announce || link.network.PutMessage("(scene)"));
         for (const Received& expected : c.calls)
         {
             std::string msg = kUnchanged;
             testing::internal::CaptureStderr();
-            errno = 0; // a close by the server reports the last recorded error
+            errno = ERANGE; // an earlier failure, which no line may name as the cause
             const bool ok = link.network.GetMessage(msg);
             const std::string err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(ok, expected.ok);
@@ -216,8 +230,9 @@ TEST(NetworkTest, UnresolvableHost)
     network.SetHost("no such host");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(network.Init());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "connection failed with: 'Operation not permitted'\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "connection failed with: 'host name \"no such host\" did not resolve (Unknown host)'\n");
     EXPECT_FALSE(network.WasConnected());
     EXPECT_FALSE(network.SelectInput());
 }
