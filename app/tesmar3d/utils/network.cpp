@@ -88,8 +88,23 @@ bool Network::SelectInput()
     }
     // poll, not select: a descriptor numbered FD_SETSIZE or above would write past an fd_set.
     pollfd wait = {mSocket.getFD(), POLLIN, 0};
-    // A hang-up or a pending error is readable too: the read that follows reports it.
-    return poll(&wait, 1, -1) > 0 && (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    // In slices: an exit request made by a signal handled just before poll starts would
+    // otherwise wait for the server's next bytes.
+    while (!QuitRequested())
+    {
+        const int ready = poll(&wait, 1, kWaitSliceMs);
+        if (ready > 0)
+        {
+            // A hang-up or a pending error is readable too: the read that follows reports it.
+            return (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        }
+        // The process catches signals that do not end the run (the interpreter's among them).
+        if (ready < 0 && errno != EINTR)
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool Network::PutMessage(const std::string& msg)
@@ -150,9 +165,8 @@ bool Network::ReadHeader(char* area)
     std::size_t got = 0;
     while (got < kHeaderSize)
     {
-        // On an open socket a failed wait means a signal arrived (SIGINT among them): give up
-        // quietly instead of blocking on. A closed socket goes on to the read, which reports the
-        // bad descriptor.
+        // On an open socket a failed wait mostly means that the run is to end: give up quietly.
+        // A closed socket goes on to the read, which reports the bad descriptor.
         if (!SelectInput() && mSocket.isOpen())
         {
             return false;
