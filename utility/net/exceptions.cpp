@@ -10,7 +10,8 @@ namespace net
 const char* NetError::what() const noexcept
 {
     // The resolver's codes go through the same table as errno values, so a host that is not
-    // found reads "Operation not permitted"; callers print this text as it is.
+    // found reads "Operation not permitted": a report of a failed resolution takes the resolver's
+    // own text for err() instead.
     return std::strerror(m_err);
 }
 

@@ -59,6 +59,11 @@ void TrainControl::OnLink()
     {
         GetLog()->Normal() << "(TrainControl) Network not found.Entering Debug Mode" << std::endl;
     }
+    else if (mSimulationServer)
+    {
+        // The exit request may come while the link waits for the server: it must end the wait.
+        mNetwork->SetQuitQuery(&rizivu::SimulationServer::WantsToQuit);
+    }
     mBehavior = boost::dynamic_pointer_cast<Behavior>(core->Get(agent + "/behavior"));
     if (!mBehavior)
     {

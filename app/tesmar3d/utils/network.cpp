@@ -3,6 +3,7 @@
 #include <net/addr.h>
 #include <net/exceptions.h>
 
+#include <netdb.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -63,7 +64,9 @@ bool Network::Init()
     }
     catch (const dado::net::HostNotFound& e)
     {
-        std::cerr << "connection failed with: '" << e.what() << "'" << std::endl;
+        // The resolver's code is no errno value: its own text gives the reason.
+        std::cerr << "connection failed with: 'host name \"" << mHost << "\" did not resolve ("
+                  << hstrerror(e.err()) << ")'" << std::endl;
         mSocket.close();
         return false;
     }
@@ -85,8 +88,23 @@ bool Network::SelectInput()
     }
     // poll, not select: a descriptor numbered FD_SETSIZE or above would write past an fd_set.
     pollfd wait = {mSocket.getFD(), POLLIN, 0};
-    // A hang-up or a pending error is readable too: the read that follows reports it.
-    return poll(&wait, 1, -1) > 0 && (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    // In slices: an exit request made by a signal handled just before poll starts would
+    // otherwise wait for the server's next bytes.
+    while (!QuitRequested())
+    {
+        const int ready = poll(&wait, 1, kWaitSliceMs);
+        if (ready > 0)
+        {
+            // A hang-up or a pending error is readable too: the read that follows reports it.
+            return (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        }
+        // The process catches signals that do not end the run (the interpreter's among them).
+        if (ready < 0 && errno != EINTR)
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool Network::PutMessage(const std::string& msg)
@@ -147,9 +165,8 @@ bool Network::ReadHeader(char* area)
     std::size_t got = 0;
     while (got < kHeaderSize)
     {
-        // On an open socket a failed wait means a signal arrived (SIGINT among them): give up
-        // quietly instead of blocking on. A closed socket goes on to the read, which reports the
-        // bad descriptor.
+        // On an open socket a failed wait mostly means that the run is to end: give up quietly.
+        // A closed socket goes on to the read, which reports the bad descriptor.
         if (!SelectInput() && mSocket.isOpen())
         {
             return false;
@@ -158,9 +175,10 @@ bool Network::ReadHeader(char* area)
         // the wrong place.
         const ssize_t result =
             mSocket.recv(area + got, kHeaderSize - got, 0, dado::net::Socket::CHECK);
+        const int err = errno;
         if (result <= 0)
         {
-            return ReadFailed();
+            return ReadFailed(result, err, got > 0);
         }
         got += static_cast<std::size_t>(result);
     }
@@ -178,20 +196,26 @@ bool Network::ReadPayload(char* payload, std::size_t length)
         }
         const ssize_t result =
             mSocket.recv(payload + received, length - received, 0, dado::net::Socket::CHECK);
+        const int err = errno;
         if (result <= 0)
         {
-            return ReadFailed();
+            return ReadFailed(result, err, true);
         }
         received += static_cast<std::size_t>(result);
     }
     return true;
 }
 
-bool Network::ReadFailed()
+bool Network::ReadFailed(ssize_t result, int err, bool inFrame)
 {
-    // A close by the server sets no error number: the text is that of the last error recorded.
-    const int err = errno;
-    std::cerr << "(GetMessage) ERROR: "
-              << " read returned error '" << std::strerror(err) << "' " << std::endl;
+    std::cerr << "(GetMessage) ERROR: ";
+    // A close sets no error number: any errno text would name an older, unrelated failure.
+    if (result == 0)
+    {
+        std::cerr << "the server closed the connection"
+                  << (inFrame ? " in the middle of a frame" : "") << std::endl;
+        return false;
+    }
+    std::cerr << " read returned error '" << std::strerror(err) << "' " << std::endl;
     return false;
 }

@@ -4,8 +4,12 @@
 #include <dazozoziz/leaf.h>
 #include <net/tcpsocket.h>
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 
 // The agent's TCP link to the soccer server. Every message, in both directions, is one frame:
 // a 4-byte unsigned big-endian payload length, then the payload (s-expression text, no
@@ -17,6 +21,8 @@ class Network : public dazozoziz::Leaf
 public:
     static constexpr std::size_t kHeaderSize = 4;     // bytes
     static constexpr std::size_t kMaxPayload = 16380; // bytes accepted per received frame
+    // Longest stretch of a wait between two looks at the quit request.
+    static constexpr int kWaitSliceMs = 100;
 
     // The socket is created and opened here, unconnected.
     Network();
@@ -24,12 +30,15 @@ public:
     // Binds to any local address, then connects to the host and port set now.
     bool Init();
     void Done();
-    // Blocks until the socket is readable; false when the wait fails (a handled signal) and at
-    // once when the socket is closed.
+    // Blocks until the socket is readable. false once the quit request is set (looked at before
+    // the wait and at least every kWaitSliceMs during it), when the wait fails other than by an
+    // interruption, and at once when the socket is closed. A signal that leaves the quit request
+    // unset resumes the wait.
     bool SelectInput();
     // An empty text sends nothing and succeeds.
     bool PutMessage(const std::string& msg);
-    // Blocks until one whole frame has arrived; msg is changed only on success.
+    // Blocks until one whole frame has arrived, or fails quietly once the quit request is set;
+    // msg is changed only on success.
     bool GetMessage(std::string& msg);
 
     // Take effect at the next Init.
@@ -41,18 +50,26 @@ public:
     // Whether an Init ever connected; a server never reached makes the run a failure.
     bool WasConnected() const { return mConnected; }
 
+    // Tells the link whether the run is to end, so that no wait outlasts an exit request (that of
+    // the simulation server, given by the cycle node). Without one, no wait ends for a quit.
+    void SetQuitQuery(std::function<bool()> wantsToQuit) { mWantsToQuit = std::move(wantsToQuit); }
+
     void OnLink() override;
 
 private:
     // false when the header could not be read; the failure has been reported where needed.
     bool ReadHeader(char* area);
     bool ReadPayload(char* payload, std::size_t length);
-    bool ReadFailed();
+    // result: that of the recv that ended the read; err: errno taken right after it. inFrame: some
+    // bytes of the frame had arrived.
+    static bool ReadFailed(ssize_t result, int err, bool inFrame);
+    bool QuitRequested() const { return mWantsToQuit && mWantsToQuit(); }
 
     dado::net::TCPSocket mSocket;
     std::string mHost; // name or dotted IPv4 text
     int mPort;         // only the low 16 bits are used
     bool mConnected;
+    std::function<bool()> mWantsToQuit;
 };
 
 // Script functions "setServer" and "setPort", one argument each; false and nothing stored for

@@ -2,6 +2,7 @@
 #include "startupchild.h"
 
 #include <support/agentdir.h>
+#include <support/fakeserver.h>
 #include <tesmar3d/control/traincontrol.h>
 #include <tesmar3d/simvoraz.h>
 #include <tesmar3d/utils/network.h>
@@ -16,14 +17,18 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 
 using tesmar3d_test::AgentDir;
+using tesmar3d_test::FakeServer;
+using namespace std::string_literals;
 
 const char kNetworkPath[] = "/sys/server/tesmar1/network";
 const char kNodePath[] = "/sys/server/simulation/traincontrol1";
@@ -159,6 +164,36 @@ TEST(TrainControl, OnlyDebugModeRealizesAndGeneratesLocally)
                              "(TrainControl) ERROR: agent not found1\n"),
               std::string::npos)
         << debug.err;
+}
+
+// No signal breaks the wait here: so it goes when SIGINT is handled between two waits.
+TEST(TrainControl, ExitRequestEndsAWaitForTheRestOfAFrame)
+{
+    FakeServer server;
+    server.ReadFrame().Write("\x00\x00\x00\x05(a"s);
+    server.Start();
+    const StartupRun run = StartInChild(
+        AgentDir::ScriptWithPort(std::to_string(server.GetPort())), {"tesmar3d"},
+        [](SimVoraz& app)
+        {
+            // Connects and announces the robot.
+            app.GetSimulationServer()->Init(0, nullptr);
+            std::thread requester(
+                []
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    rizivu::SimulationServer::Quit();
+                });
+            const auto start = std::chrono::steady_clock::now();
+            Find<TrainControl>(app, kNodePath)->SenseAgent();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            requester.join();
+            return waited < std::chrono::seconds(1) ? "ended in time"s : "still waited"s;
+        });
+    server.Wait();
+    ASSERT_TRUE(run.initialized) << run.outcome.Describe() << run.err;
+    EXPECT_EQ(run.report, "ended in time");
+    EXPECT_EQ(run.err.find("(GetMessage)"), std::string::npos) << run.err;
 }
 
 TEST(TrainControl, SecondNodeFindsNoBehaviorAndEndsTheProgram)

@@ -121,7 +121,7 @@ TEST(ProgramRun, EveryProgramJoinsAndEndsWhenTheServerCloses)
 
         EXPECT_EQ(program.ExitStatus(), 0) << profile << "\n" << program.Stderr();
         EXPECT_EQ(received, kSceneFrame + kInitFrame) << profile;
-        EXPECT_NE(program.Stderr().find("(GetMessage) ERROR:  read returned error '"),
+        EXPECT_NE(program.Stderr().find("(GetMessage) ERROR: the server closed the connection\n"),
                   std::string::npos)
             << profile;
     }
@@ -300,7 +300,8 @@ TEST(ProgramRun, ALinkThatNeverConnectedFailsTheRun)
     }
     const std::vector<FailedLinkCase> cases = {
         {{"tesmar3d-all"}, "connection failed with: 'Connection refused'\n"},
-        {{"tesmar3d-all", "--host", "no such host"}, "connection failed with: '"},
+        {{"tesmar3d-all", "--host", "no such host"},
+         "connection failed with: 'host name \"no such host\" did not resolve ("},
     };
     for (const FailedLinkCase& c : cases)
     {

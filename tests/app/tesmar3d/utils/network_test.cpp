@@ -38,6 +38,10 @@ std::string GetMessageLine(const char* error)
     return "(GetMessage) ERROR:  read returned error '"s + error + "' \n";
 }
 
+const char kClosedLine[] = "(GetMessage) ERROR: the server closed the connection\n";
+const char kClosedInFrameLine[] =
+    "(GetMessage) ERROR: the server closed the connection in the middle of a frame\n";
+
 std::string PutMessageLine(const char* error)
 {
     return "(PutMessage) ERROR:  send returned error '"s + error + "' \n";
@@ -80,6 +84,7 @@ struct ReceiveCase
     const char* what;
     std::function<void(FakeServer&)> script;
     std::vector<Received> calls;
+    bool announce = false; // the link sends a frame first, which the server may leave unread
 };
 
 TEST(NetworkTest, ReceivesFrames)
@@ -115,10 +120,18 @@ TEST(NetworkTest, ReceivesFrames)
          {{true, "(abcde)", ""}}},
         {"server closes while a header is awaited",
          [](FakeServer& s) { s.WriteFrame("(a)").Close(); },
-         {{true, "(a)", ""}, {false, kUnchanged, GetMessageLine("Success")}}},
+         {{true, "(a)", ""}, {false, kUnchanged, kClosedLine}}},
+        {"server closes mid-header",
+         [](FakeServer& s) { s.Write("\x00\x00"s).Close(); },
+         {{false, kUnchanged, kClosedInFrameLine}}},
         {"server closes mid-payload",
          [](FakeServer& s) { s.Write("\x00\x00\x00\x0A(abc"s).Close(); },
-         {{false, kUnchanged, GetMessageLine("Success")}}},
+         {{false, kUnchanged, kClosedInFrameLine}}},
+        // Closing with the link's announcement unread resets the connection.
+        {"server resets the connection",
+         [](FakeServer& s) { s.Pause(500).Close(); },
+         {{false, kUnchanged, GetMessageLine("Connection reset by peer")}},
+         true},
     };
     for (const ReceiveCase& c : cases)
     {
@@ -126,11 +139,12 @@ TEST(NetworkTest, ReceivesFrames)
         Link link;
         c.script(link.server);
         ASSERT_TRUE(link.Connect());
+        ASSERT_TRUE(!c.announce || link.network.PutMessage("(scene)"));
         for (const Received& expected : c.calls)
         {
             std::string msg = kUnchanged;
             testing::internal::CaptureStderr();
-            errno = 0; // a close by the server reports the last recorded error
+            errno = ERANGE; // an earlier failure, which no line may name as the cause
             const bool ok = link.network.GetMessage(msg);
             const std::string err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(ok, expected.ok);
@@ -216,8 +230,9 @@ TEST(NetworkTest, UnresolvableHost)
     network.SetHost("no such host");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(network.Init());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "connection failed with: 'Operation not permitted'\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "connection failed with: 'host name \"no such host\" did not resolve (Unknown host)'\n");
     EXPECT_FALSE(network.WasConnected());
     EXPECT_FALSE(network.SelectInput());
 }
@@ -247,22 +262,16 @@ TEST(NetworkTest, SendingToAServerThatHasGoneFailsWithoutKillingTheProcess)
         << err;
 }
 
-extern "C" void IgnoreSignal(int) {}
-
-TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
+// No signal breaks the wait here: so it goes when SIGINT is handled between two waits.
+TEST(NetworkTest, QuitRequestEndsAWaitQuietly)
 {
-    struct sigaction handler = {};
-    handler.sa_handler = IgnoreSignal;
-    sigemptyset(&handler.sa_mask);
-    struct sigaction previous = {};
-    ASSERT_EQ(sigaction(SIGINT, &handler, &previous), 0);
-
     const struct
     {
         const char* what;
         std::string sent; // all the server writes before it falls silent
     } cases[] = {
         {"waiting for a header", ""},
+        {"waiting for the rest of the header", "\x00\x00"s},
         {"waiting for the rest of the payload", "\x00\x00\x00\x05(a"s},
     };
     for (const auto& c : cases)
@@ -270,15 +279,67 @@ TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
         SCOPED_TRACE(c.what);
         Link link;
         link.server.Write(c.sent);
+        std::atomic<bool> quit(false);
+        link.network.SetQuitQuery([&quit] { return quit.load(); });
         ASSERT_TRUE(link.Connect());
         if (!c.sent.empty())
         {
-            // The bytes leave in one segment: once any is readable, the wait that the signal
-            // ends is the one for the missing payload.
+            // The bytes leave in one segment: once any is readable, the wait that the request
+            // ends is the one for the rest of the frame.
             ASSERT_TRUE(link.network.SelectInput());
         }
 
-        // Signal this thread until the receive returns: one signal could land before the wait.
+        std::thread requester(
+            [&quit]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                quit = true;
+            });
+        std::string msg = kUnchanged;
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = link.network.GetMessage(msg);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        requester.join();
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(msg, kUnchanged);
+        EXPECT_EQ(err, "");
+        EXPECT_LT(waited, std::chrono::seconds(1));
+        link.Finish();
+    }
+}
+
+extern "C" void CatchSignal(int) {}
+
+// The running program catches signals that do not end it (the interpreter's SIGCHLD and
+// SIGVTALRM): the frame still arrives whole.
+TEST(NetworkTest, SignalWithoutQuitRequestResumesTheWait)
+{
+    struct sigaction handler = {};
+    handler.sa_handler = CatchSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGCHLD, &handler, &previous), 0);
+
+    const ReceiveCase cases[] = {
+        {"waiting for a header",
+         [](FakeServer& s) { s.Pause(200).WriteFrame("(ab)"); },
+         {{true, "(ab)", ""}}},
+        {"waiting for the rest of the payload",
+         [](FakeServer& s) { s.Write("\x00\x00\x00\x04(a"s).Pause(200).Write("b)"); },
+         {{true, "(ab)", ""}}},
+    };
+    for (const ReceiveCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Link link;
+        c.script(link.server);
+        link.network.SetQuitQuery([] { return false; });
+        ASSERT_TRUE(link.Connect());
+
+        // Signal this thread until the receive returns, so that signals land inside the waits.
         const pthread_t receiver = pthread_self();
         std::atomic<bool> returned(false);
         std::thread interrupter(
@@ -286,7 +347,7 @@ TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
             {
                 for (int i = 0; i < 1000 && !returned; ++i)
                 {
-                    pthread_kill(receiver, SIGINT);
+                    pthread_kill(receiver, SIGCHLD);
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
             });
@@ -297,12 +358,13 @@ TEST(NetworkTest, HandledSignalEndsAWaitQuietly)
         interrupter.join();
         const std::string err = testing::internal::GetCapturedStderr();
 
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(msg, kUnchanged);
-        EXPECT_EQ(err, "");
+        const Received& expected = c.calls.front();
+        EXPECT_EQ(ok, expected.ok);
+        EXPECT_EQ(msg, expected.msg);
+        EXPECT_EQ(err, expected.err);
         link.Finish();
     }
-    sigaction(SIGINT, &previous, nullptr);
+    sigaction(SIGCHLD, &previous, nullptr);
 }
 
 } // namespace
