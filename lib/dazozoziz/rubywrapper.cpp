@@ -1,5 +1,7 @@
 #include <dazozoziz/rubywrapper.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -8,7 +10,8 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace dazozoziz
 {
@@ -37,28 +40,49 @@ void LoadCoreLibrary()
 // simulation server installs its SIGINT handler later, a fuzzer keeps its own).
 const int kTakenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
 
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler below needs it");
+
+// Written by HoldSignal on whichever thread a signal reaches, so they live outside the guard.
+std::atomic<bool> gHeld[NSIG]; // per signal number: arrived during the start, not yet raised
+std::atomic<bool> gReleased(false);
+
+// Stands in for the interpreter's handler while it starts. One that ran late on another thread,
+// after the guard had raised the held signals, sends its signal again itself; the exchange lets
+// only one of the two raise it.
+void HoldSignal(int signal, siginfo_t*, void*)
+{
+    const int savedErrno = errno;
+    gHeld[signal] = true;
+    if (gReleased && gHeld[signal].exchange(false))
+    {
+        kill(getpid(), signal);
+    }
+    errno = savedErrno;
+}
+
 class SignalGuard
 {
 public:
-    // Blocks the taken signals and takes the pending ones out of the kernel's hands: the
-    // interpreter unblocks every signal while it starts and would swallow them.
+    // Blocks the taken signals and holds every one that arrives until Release. The interpreter's
+    // set-up unblocks every signal and keeps a handler that it finds in place: HoldSignal then
+    // gets them all, pending ones included. Its own handler would defer them to an interrupt
+    // check that either comes during the set-up, which then ends the process with status 1 and
+    // no word, or never comes.
     SignalGuard()
     {
         sigemptyset(&mTaken);
-        for (std::size_t i = 0; i < kSignalCount; ++i)
-        {
-            sigaction(kTakenSignals[i], nullptr, &mDispositions[i]);
-            sigaddset(&mTaken, kTakenSignals[i]);
-        }
-        pthread_sigmask(SIG_BLOCK, &mTaken, &mMask);
-        sigset_t pending;
-        sigpending(&pending);
         for (const int signal : kTakenSignals)
         {
-            if (sigismember(&pending, signal) == 1 && TakePending(signal))
-            {
-                mHeld.push_back(signal);
-            }
+            sigaddset(&mTaken, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &mTaken, &mMask);
+        struct sigaction hold = {};
+        hold.sa_sigaction = HoldSignal;
+        hold.sa_mask = mTaken;
+        hold.sa_flags = SA_SIGINFO | SA_RESTART;
+        for (std::size_t i = 0; i < kSignalCount; ++i)
+        {
+            sigaction(kTakenSignals[i], &hold, &mDispositions[i]);
         }
     }
 
@@ -80,9 +104,15 @@ public:
     void Release(const std::vector<int>& caught)
     {
         pthread_sigmask(SIG_SETMASK, &mMask, nullptr);
-        std::vector<int> signals = mHeld;
-        signals.insert(signals.end(), caught.begin(), caught.end());
-        for (const int signal : signals)
+        gReleased = true;
+        for (const int signal : kTakenSignals)
+        {
+            if (gHeld[signal].exchange(false))
+            {
+                std::raise(signal);
+            }
+        }
+        for (const int signal : caught)
         {
             std::raise(signal);
         }
@@ -91,19 +121,9 @@ public:
 private:
     static constexpr std::size_t kSignalCount = sizeof(kTakenSignals) / sizeof(kTakenSignals[0]);
 
-    static bool TakePending(int signal)
-    {
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        const timespec now = {0, 0};
-        return sigtimedwait(&one, nullptr, &now) == signal;
-    }
-
     struct sigaction mDispositions[kSignalCount];
     sigset_t mMask;
     sigset_t mTaken;
-    std::vector<int> mHeld; // pending when the start began
 };
 
 // The callees of rb_protect below are left with the interpreter's __builtin_longjmp when they
@@ -129,9 +149,11 @@ private:
     return rb_funcallv(exception, rb_intern("signo"), 0, nullptr);
 }
 
+// A wait, however short, makes the interpreter look into its own record of caught signals; an
+// interrupt check alone would miss those whose notice it dropped while it started.
 [[gnu::no_sanitize_address]] VALUE CheckInterrupts(VALUE)
 {
-    rb_thread_check_ints();
+    rb_thread_wait_for(timeval{0, 0});
     return Qnil;
 }
 
@@ -141,8 +163,10 @@ private:
     return Qnil;
 }
 
-// The signals that reached the interpreter's own handlers, taken from it: each would raise at
-// its next interrupt check. Any other error there is printed.
+// The signals that reached the interpreter's own handler, taken from it: each would raise at its
+// next interrupt check. Only the instants in which its set-up puts in its handler and then puts
+// HoldSignal back leave a signal to it, on a thread other than this one. Any other error there is
+// printed.
 std::vector<int> TakeCaughtSignals()
 {
     std::vector<int> caught;

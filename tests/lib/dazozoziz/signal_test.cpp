@@ -1,6 +1,8 @@
 // Signals that reach the process while the interpreter starts or while a script runs keep their
 // own effect. Every case runs in a child of its own, so that the first core there starts the
-// interpreter, and the signal's default action ends only the child.
+// interpreter, and the signal's default action ends only the child. The interpreter's entry
+// points are taken in front of its own (at the end of this file), so that a case can send its
+// signal at a fixed point of the start.
 #include "../../support/childprocess.h"
 
 #include <dazozoziz/core.h>
@@ -10,12 +12,16 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -28,8 +34,8 @@ const struct
 {
     int number;
     const char* name; // as a script names it
-} kSignals[] = {{SIGINT, "INT"},   {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"},
-                {SIGUSR2, "USR2"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}};
+} kSignals[] = {{SIGINT, "INT"},   {SIGALRM, "ALRM"}, {SIGUSR1, "USR1"}, {SIGUSR2, "USR2"},
+                {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGQUIT, "QUIT"}};
 
 boost::shared_ptr<dazozoziz::Core> MakeCore()
 {
@@ -46,11 +52,53 @@ void SetBlocked(int signal, bool blocked)
     pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
-// Gives a signal on its way the time to arrive; returning means it did not end the process.
-int Linger()
+// Points of the interpreter's start at which a case sends its signal.
+enum class Moment
 {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kNone,
+    kBeforeInit,               // on the main thread, just before the interpreter sets up
+    kBeforeInitToItsHandler,   // the same, with the default disposition that it replaces
+    kDuringInit,               // from a thread started just before it, with the mask it inherits
+    kAfterInitOnMainThread,    // on the main thread, once the interpreter's set-up is done
+    kAfterInitOnAnotherThread, // the same, handled on a thread that does not block it
+    kBeforeCoreLibrary,        // on the main thread, before the core library is loaded
+};
+
+std::atomic<Moment> gMoment(Moment::kNone);
+std::atomic<int> gSignal(0);
+
+// A thread that sends the signal to the process. It starts with its creator's mask; unblocked
+// there, the signal is handled on that thread.
+std::thread Sender(int signal, bool unblocked)
+{
+    return std::thread(
+        [signal, unblocked]
+        {
+            if (unblocked)
+            {
+                SetBlocked(signal, false);
+            }
+            kill(getpid(), signal);
+        });
+}
+
+template <typename Function> Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Gives a signal on its way the time to arrive; returning means it did not end the process.
+int Linger(std::chrono::milliseconds time = std::chrono::seconds(2))
+{
+    std::this_thread::sleep_for(time);
     return kSurvived;
+}
+
+// QUIT's default action would write a core file.
+void NoCoreFile()
+{
+    const rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
 }
 
 // A signal held back by the caller's mask while the core is built.
@@ -126,8 +174,45 @@ TEST(SignalTest, EverySignalKeepsItsDefaultActionAtEveryStage)
         for (const auto& signal : kSignals)
         {
             SCOPED_TRACE(std::string(stage.what) + ", SIG" + signal.name);
-            const ChildOutcome outcome =
-                RunInChild([&] { return stage.run(signal.number, signal.name); });
+            const ChildOutcome outcome = RunInChild(
+                [&]
+                {
+                    NoCoreFile();
+                    return stage.run(signal.number, signal.name);
+                });
+            EXPECT_TRUE(outcome.KilledBy(signal.number)) << outcome.Describe();
+        }
+    }
+}
+
+TEST(SignalTest, ASignalAtAFixedPointOfTheInterpretersStartEndsTheProcess)
+{
+    const struct
+    {
+        const char* what;
+        Moment moment;
+    } moments[] = {
+        {"pending when the interpreter sets up", Moment::kBeforeInit},
+        {"caught by the interpreter's own handler", Moment::kBeforeInitToItsHandler},
+        {"sent by a thread while it sets up", Moment::kDuringInit},
+        {"caught on the main thread after its set-up", Moment::kAfterInitOnMainThread},
+        {"caught on another thread after its set-up", Moment::kAfterInitOnAnotherThread},
+        {"pending while the core library loads", Moment::kBeforeCoreLibrary},
+    };
+    for (const auto& moment : moments)
+    {
+        for (const auto& signal : kSignals)
+        {
+            SCOPED_TRACE(std::string(moment.what) + ", SIG" + signal.name);
+            const ChildOutcome outcome = RunInChild(
+                [&]
+                {
+                    NoCoreFile();
+                    gSignal = signal.number;
+                    gMoment = moment.moment;
+                    boost::shared_ptr<dazozoziz::Core> core = MakeCore();
+                    return Linger(std::chrono::seconds(1));
+                });
             EXPECT_TRUE(outcome.KilledBy(signal.number)) << outcome.Describe();
         }
     }
@@ -152,3 +237,53 @@ TEST(SignalTest, AScriptAfterAHandledSignalStillRuns)
 }
 
 } // namespace
+
+// The interpreter's entry points, taken in front of its own so that a case can send its signal at
+// a fixed point of the start; with no case set they only pass the call on.
+extern "C" void ruby_init(void)
+{
+    static const auto real = Next<void (*)()>("ruby_init");
+    const int number = gSignal;
+    std::thread sender;
+    switch (gMoment.load())
+    {
+    case Moment::kBeforeInitToItsHandler:
+        std::signal(number, SIG_DFL);
+        kill(getpid(), number);
+        break;
+    case Moment::kBeforeInit:
+        kill(getpid(), number);
+        break;
+    case Moment::kDuringInit:
+        sender = Sender(number, false);
+        break;
+    default:
+        break;
+    }
+    real();
+    if (sender.joinable())
+    {
+        sender.join();
+    }
+    switch (gMoment.load())
+    {
+    case Moment::kAfterInitOnMainThread:
+        raise(number);
+        break;
+    case Moment::kAfterInitOnAnotherThread:
+        Sender(number, true).join();
+        break;
+    default:
+        break;
+    }
+}
+
+extern "C" void* ruby_options(int argc, char** argv)
+{
+    static const auto real = Next<void* (*)(int, char**)>("ruby_options");
+    if (gMoment == Moment::kBeforeCoreLibrary)
+    {
+        kill(getpid(), gSignal);
+    }
+    return real(argc, argv);
+}
