@@ -20,6 +20,7 @@ namespace rizivu
 {
 
 volatile std::sig_atomic_t SimulationServer::mExit = 0;
+volatile std::sig_atomic_t SimulationServer::mInterrupted = 0;
 
 namespace
 {
@@ -79,6 +80,8 @@ SimulationServer::SimulationServer()
       mAutoTime(true), mCycle(0), mStepEnabled(true), mMultiThreads(false), mAdjustSpeed(false),
       mMaxStepsPerCycle(3)
 {
+    // Before this handler existed SIGINT had its default action, so no earlier one is owed.
+    mInterrupted = 0;
     InstallSignalHandler();
 }
 
@@ -87,6 +90,7 @@ SimulationServer::~SimulationServer() = default;
 void SimulationServer::CatchSignal(int /*signal*/)
 {
     const int savedErrno = errno;
+    mInterrupted = 1;
     Quit();
     static const char message[] = "(SimulationServer) caught SIGINT. exiting.\n";
     WriteAll(STDOUT_FILENO, message, sizeof(message) - 1);
@@ -230,7 +234,8 @@ void SimulationServer::Init(int argc, char** argv)
     GetLog()->Normal() << "(SimulationServer) init" << std::endl;
     mArgC = argc;
     mArgV = argv;
-    mExit = 0;
+    // A SIGINT caught during start-up, before the run began, still ends it.
+    mExit = mInterrupted;
     ControlEvent(CE_Init);
 }
 

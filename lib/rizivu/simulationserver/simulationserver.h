@@ -90,6 +90,7 @@ protected:
     int mArgC;
     char** mArgV;
     static volatile std::sig_atomic_t mExit; // one exit request for the whole process
+    static volatile std::sig_atomic_t mInterrupted; // SIGINT caught since the server was made
     float mSimTime;                          // s
     float mSimStep;      // s; above 0: fixed steps, else one variable step per pass
     float mSumDeltaTime; // s handed to the server and not yet simulated

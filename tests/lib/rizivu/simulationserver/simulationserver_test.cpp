@@ -476,6 +476,34 @@ TEST_F(SimulationServerTest, InterruptEndsTheRunAfterThePass)
     EXPECT_TRUE(rizivu::SimulationServer::WantsToQuit());
 }
 
+// Between the server's making and its run (the rest of start-up) a quit request is forgotten, as
+// a new run starts afresh, but a caught SIGINT is not: it ends the run before its first pass.
+TEST_F(SimulationServerTest, InterruptBeforeTheRunEndsItBeforeTheFirstPass)
+{
+    MakeServers();
+    mServer->SetSimStep(0.02f);
+    TestControlNode& node = AddNode();
+    node.quitAtAct = 1; // bounds a run that forgot the interrupt
+    testing::internal::CaptureStdout();
+    std::raise(SIGINT);
+    mServer->Run(0, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mServer->GetCycle(), 0);
+    EXPECT_EQ(node.TakeHooks(), "InitSimulation DoneSimulation");
+}
+
+TEST_F(SimulationServerTest, QuitBeforeTheRunIsForgottenByIt)
+{
+    MakeServers();
+    mServer->SetSimStep(0.02f);
+    TestControlNode& node = AddNode();
+    node.quitAtAct = 1;
+    rizivu::SimulationServer::Quit();
+    mServer->Run(0, nullptr);
+    EXPECT_EQ(mServer->GetCycle(), 1);
+    EXPECT_EQ(node.TakeHooks().rfind("InitSimulation StartCycle SenseAgent ActAgent", 0), 0u);
+}
+
 // The interpreter leaves SIGINT to whoever installs a handler after it started.
 TEST_F(SimulationServerTest, AnInterruptFromAScriptReachesTheServerAndTheScriptGoesOn)
 {
