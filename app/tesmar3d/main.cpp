@@ -2,6 +2,7 @@
 #include "simvoraz.h"
 
 #include <tesmar3d/agent/common.h>
+#include <tesmar3d/control/traincontrol.h>
 #include <tesmar3d/utils/network.h>
 
 #include <dazozoziz/core.h>
@@ -27,6 +28,13 @@ bool LinkFailed(SimVoraz& app)
     return network && !network->WasConnected();
 }
 
+bool RobotMissing(const boost::shared_ptr<rizivu::SimulationServer>& simulation)
+{
+    const boost::shared_ptr<TrainControl> node =
+        boost::dynamic_pointer_cast<TrainControl>(simulation->GetControlNode("traincontrol1"));
+    return node && node->RobotMissing();
+}
+
 int RunAgent(int argc, char** argv)
 {
     SimVoraz app("../../");
@@ -41,7 +49,7 @@ int RunAgent(int argc, char** argv)
     }
     simulation->SetSimStep(kSimStep);
     simulation->Run(argc, argv);
-    return LinkFailed(app) ? EXIT_FAILURE : EXIT_SUCCESS;
+    return LinkFailed(app) || RobotMissing(simulation) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 } // namespace

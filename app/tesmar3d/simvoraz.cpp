@@ -40,6 +40,8 @@ namespace
 {
 
 const char kAgentNumber[] = "1";
+const int kMinPort = 1;
+const int kMaxPort = 65535;
 
 } // namespace
 
@@ -165,11 +167,28 @@ void SimVoraz::RegisterClasses()
     core->RegisterClassObject(new Class_KeepPos(), ns);
 }
 
+// A port that no connection can use is reported and leaves the link's default, as an unset one.
+bool SimVoraz::ReadPort(int& port)
+{
+    if (!GetScriptServer()->GetVariable("Agent.Port", port))
+    {
+        return false;
+    }
+    if (port < kMinPort || port > kMaxPort)
+    {
+        GetLog()->Error() << "(SimVoraz) ERROR: script variable 'Agent.Port' is " << port
+                          << ", which is not a port number " << kMinPort << "-" << kMaxPort
+                          << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void SimVoraz::RunSimVorazRbScript()
 {
     const boost::shared_ptr<dazozoziz::Core> core = GetCore();
     int port = 0;
-    const bool hasPort = GetScriptServer()->GetVariable("Agent.Port", port);
+    const bool hasPort = ReadPort(port);
     const boost::shared_ptr<rizivu::SimulationServer> simulation =
         boost::dynamic_pointer_cast<rizivu::SimulationServer>(core->Get(gServerPath + "simulation"));
 

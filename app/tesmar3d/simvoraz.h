@@ -31,6 +31,8 @@ public:
     void RunSimVorazRbScript();
 
 private:
+    // The "Agent.Port" setting; false when it is unset or no port number.
+    bool ReadPort(int& port);
     void RegisterClasses();
     void UnlinkTree();
 

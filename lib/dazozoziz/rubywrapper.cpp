@@ -237,6 +237,91 @@ void PrintBacktrace(VALUE exception)
     }
 }
 
+// Script text and the file name that the interpreter's messages give it.
+struct FileText
+{
+    const std::string& text;
+    const std::string& fileName;
+};
+
+// The stack depths at which the file evaluations now running called Kernel#eval, outermost
+// first: the frames of those calls are no frames of the scripts.
+std::vector<long> gEvalDepths;
+
+// Kernel#eval without a binding evaluates as rb_eval_string does, at the top level with the main
+// object as self, but names the file as given instead of "eval". The text ends at its first NUL
+// byte there too.
+[[gnu::no_sanitize_address]] VALUE EvalFileText(VALUE arguments)
+{
+    const FileText& script = *reinterpret_cast<const FileText*>(arguments);
+    VALUE argv[] = {rb_str_new_cstr(script.text.c_str()), Qnil,
+                    rb_str_new_cstr(script.fileName.c_str())};
+    const VALUE self = rb_eval_string("self");
+    gEvalDepths.push_back(RARRAY_LEN(rb_make_backtrace()));
+    return rb_funcallv(self, rb_intern("eval"), 3, argv);
+}
+
+// Whether a running file evaluation called Kernel#eval at this depth, counted from the bottom of
+// the stack.
+bool IsEvalDepth(long fromBottom)
+{
+    for (const long depth : gEvalDepths)
+    {
+        if (depth == fromBottom)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EndsWith(VALUE entry, const std::string& end)
+{
+    if (!RB_TYPE_P(entry, T_STRING))
+    {
+        return false;
+    }
+    const std::string text = ToText(entry);
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The exception (first argument) gets its backtrace (second) without the entries of the running
+// file evaluations' own eval calls, so that it shows the scripts' frames only.
+[[gnu::no_sanitize_address]] VALUE DropEvalEntries(VALUE arguments)
+{
+    const VALUE* exceptionAndEntries = reinterpret_cast<const VALUE*>(arguments);
+    const VALUE entries = exceptionAndEntries[1];
+    const long count = RARRAY_LEN(entries);
+    VALUE kept = rb_ary_new();
+    for (long i = 0; i < count; ++i)
+    {
+        const VALUE entry = rb_ary_entry(entries, i);
+        if (!IsEvalDepth(count - 1 - i) || !EndsWith(entry, "in `eval'"))
+        {
+            rb_ary_push(kept, entry);
+        }
+    }
+    return rb_funcallv(exceptionAndEntries[0], rb_intern("set_backtrace"), 1, &kept);
+}
+
+void DropEvalFrames(VALUE exception)
+{
+    if (!RTEST(rb_obj_is_kind_of(exception, rb_eException)))
+    {
+        return;
+    }
+    int error = 0;
+    const VALUE entries = rb_protect(Backtrace, exception, &error);
+    if (error == 0 && RB_TYPE_P(entries, T_ARRAY))
+    {
+        const VALUE arguments[] = {exception, entries};
+        rb_protect(DropEvalEntries, reinterpret_cast<VALUE>(arguments), &error);
+    }
+    // A failed call replaced $!, which the caller still reports.
+    rb_set_errinfo(exception);
+}
+
 } // namespace
 
 void RbStartInterpreter()
@@ -283,6 +368,7 @@ VALUE RbEvalStringWrap(const std::string& text, int& error)
     const VALUE result = rb_eval_string_protect(text.c_str(), &error);
     if (error != 0)
     {
+        DropEvalFrames(rb_errinfo());
         RbPrintError();
         return Qnil;
     }
@@ -293,6 +379,25 @@ VALUE RbEvalStringWrap(const std::string& text)
 {
     int error = 0;
     return RbEvalStringWrap(text, error);
+}
+
+VALUE RbEvalStringWrap(const std::string& text, const std::string& fileName, int& error)
+{
+    const FileText script = {text, fileName};
+    const std::size_t running = gEvalDepths.size();
+    error = 0;
+    const VALUE result = rb_protect(EvalFileText, reinterpret_cast<VALUE>(&script), &error);
+    if (error != 0)
+    {
+        DropEvalFrames(rb_errinfo());
+    }
+    gEvalDepths.resize(running);
+    if (error != 0)
+    {
+        RbPrintError();
+        return Qnil;
+    }
+    return result;
 }
 
 [[gnu::no_sanitize_address]] VALUE RbFuncallWrap(VALUE arguments)
@@ -325,6 +430,18 @@ std::string RbGetError()
             rb_set_errinfo(exception);
         }
         text = "(exception that cannot be inspected)";
+    }
+    return text;
+}
+
+std::string RbInspect(VALUE value)
+{
+    const VALUE previous = rb_errinfo();
+    std::string text;
+    if (!InspectProtected(value, text))
+    {
+        rb_set_errinfo(previous);
+        text = "(value that cannot be inspected)";
     }
     return text;
 }

@@ -33,6 +33,8 @@ bool RbCallProtected(void (*function)());
 // (RbPrintError) and the result is nil.
 VALUE RbEvalStringWrap(const std::string& text, int& error);
 VALUE RbEvalStringWrap(const std::string& text);
+// The same, with the interpreter's messages and backtraces naming fileName for the text.
+VALUE RbEvalStringWrap(const std::string& text, const std::string& fileName, int& error);
 
 // The callee of rb_protect for a method call; arguments is the address of an RbArguments.
 VALUE RbFuncallWrap(VALUE arguments);
@@ -43,6 +45,9 @@ bool RbInternProtected(const std::string& name, ID& id);
 
 // The inspected text of the last exception ($!).
 std::string RbGetError();
+
+// The inspected text of value; $! is left as it was.
+std::string RbInspect(VALUE value);
 
 // Writes the last exception's inspected text and its own backtrace, one "\tfrom " line per entry,
 // to standard output, flushed, and clears the exception.

@@ -164,16 +164,17 @@ bool ScriptServer::ConstructInternal()
 
 bool ScriptServer::Run(const std::string& fileName)
 {
-    return RunFile(GetFile()->OpenResource(fileName), "'" + fileName + "'");
+    return RunFile(GetFile()->OpenResource(fileName), "'" + fileName + "'", fileName);
 }
 
+// An open file has no name: the interpreter's own name for evaluated text stands for it.
 bool ScriptServer::Run(const boost::shared_ptr<zoro::RFile>& file)
 {
-    return RunFile(file, "from an open file");
+    return RunFile(file, "from an open file", "eval");
 }
 
 bool ScriptServer::RunFile(const boost::shared_ptr<zoro::RFile>& file,
-                           const std::string& description)
+                           const std::string& description, const std::string& scriptName)
 {
     if (!file)
     {
@@ -186,9 +187,10 @@ bool ScriptServer::RunFile(const boost::shared_ptr<zoro::RFile>& file,
                           << ": not a regular file or its size cannot be taken\n";
         return false;
     }
-    const bool ok = Eval(text);
+    int error = 0;
+    RbEvalStringWrap(text, scriptName, error);
     UpdateCachedAllNodes();
-    return ok;
+    return error == 0;
 }
 
 bool ScriptServer::Eval(const std::string& command)
@@ -238,22 +240,40 @@ GCValue ScriptServer::GetVariable(const std::string& name)
 
 bool ScriptServer::GetVariable(const std::string& name, int& value)
 {
-    return GetVariable(name).GetInt(value);
+    const GCValue variable = GetVariable(name);
+    return variable.GetInt(value) || ReportUnreadable(name, variable, "an int");
 }
 
 bool ScriptServer::GetVariable(const std::string& name, float& value)
 {
-    return GetVariable(name).GetFloat(value);
+    const GCValue variable = GetVariable(name);
+    return variable.GetFloat(value) || ReportUnreadable(name, variable, "a finite number");
 }
 
 bool ScriptServer::GetVariable(const std::string& name, bool& value)
 {
-    return GetVariable(name).GetBool(value);
+    const GCValue variable = GetVariable(name);
+    return variable.GetBool(value) || ReportUnreadable(name, variable, "true or false");
 }
 
 bool ScriptServer::GetVariable(const std::string& name, std::string& value)
 {
-    return GetVariable(name).GetString(value);
+    const GCValue variable = GetVariable(name);
+    return variable.GetString(value) || ReportUnreadable(name, variable, "a text");
+}
+
+// The caller goes on as if the variable were not set; a value the script did set must not vanish
+// without a word.
+bool ScriptServer::ReportUnreadable(const std::string& name, const GCValue& variable,
+                                    const std::string& kind)
+{
+    if (!variable.IsNil())
+    {
+        GetLog()->Error() << "(ScriptServer) ERROR: script variable '" << name << "' is "
+                          << RbInspect(variable.Get()) << ", which cannot be read as " << kind
+                          << "\n";
+    }
+    return false;
 }
 
 bool ScriptServer::ExistsVariable(const std::string& name)

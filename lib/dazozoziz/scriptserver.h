@@ -62,7 +62,8 @@ public:
 
     // Nil when the name is not Namespace.Name or the script does not provide the variable.
     GCValue GetVariable(const std::string& name);
-    // False for a missing variable or a value of another kind; value is then unchanged.
+    // False for a missing variable or a value of another kind; value is then unchanged. A value
+    // of another kind is logged as an error.
     bool GetVariable(const std::string& name, int& value);
     bool GetVariable(const std::string& name, float& value);
     bool GetVariable(const std::string& name, bool& value);
@@ -86,8 +87,13 @@ public:
     static GCValue GetDazozozizObject(const boost::shared_ptr<Leaf>& object);
 
 private:
-    // description names the script in the error line.
-    bool RunFile(const boost::shared_ptr<zoro::RFile>& file, const std::string& description);
+    // description names the script in the error line, scriptName in the interpreter's messages
+    // and backtraces.
+    bool RunFile(const boost::shared_ptr<zoro::RFile>& file, const std::string& description,
+                 const std::string& scriptName);
+    // Always false; logs the value when the variable is set.
+    bool ReportUnreadable(const std::string& name, const GCValue& variable,
+                          const std::string& kind);
     bool GetDotDirName(std::string& dotDir);
     bool CreateDotDir(const std::string& dotDir);
     ERunScriptErrorType RunInitScriptInternal(const std::string& dir, const std::string& name,

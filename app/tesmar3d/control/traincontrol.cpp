@@ -7,6 +7,7 @@
 #include <tesmar3d/utils/network.h>
 
 #include <dazozoziz/core.h>
+#include <dazozoziz/fileserver.h>
 #include <dazozoziz/logserver.h>
 #include <dazozoziz/parameterlist.h>
 #include <dazozoziz/scriptserver.h>
@@ -14,10 +15,13 @@
 #include <rizivu/gamecontrolserver/baseparser.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
 #include <rizivu/simulationserver/simulationserver.h>
+#include <zoro/rfile.h>
+#include <zoro/wholefile.h>
 
 #include <boost/pointer_cast.hpp>
 
 #include <ostream>
+#include <string>
 
 namespace
 {
@@ -32,11 +36,35 @@ const char kSyn[] = "(syn)";
                                 " not bound in control/traincontrol");
 }
 
+// What the file shows of why it could not be imported. Beyond an empty text only the importer
+// knows the cause, and it logs what it tells at all.
+std::string ImportFailure(const boost::shared_ptr<dazozoziz::FileServer>& files,
+                          const std::string& name)
+{
+    std::string located;
+    if (!files || !files->LocateResource(name, located))
+    {
+        return "it cannot be found or opened";
+    }
+    const boost::shared_ptr<zoro::RFile> file = files->Open(located);
+    std::string text;
+    if (!file || !zoro::ReadWholeFile(*file, text))
+    {
+        return "it is not a regular file";
+    }
+    if (text.empty())
+    {
+        return "it is empty";
+    }
+    return "its text is not a complete scene";
+}
+
 } // namespace
 
 int TrainControl::mIdCounter = 0;
 
-TrainControl::TrainControl() : mTimer(std::clock()), mId(++mIdCounter), mAgentThinkingTime(0.0f)
+TrainControl::TrainControl()
+    : mTimer(std::clock()), mId(++mIdCounter), mAgentThinkingTime(0.0f), mRobotMissing(false)
 {
 }
 
@@ -110,23 +138,34 @@ void TrainControl::InitSimulation()
         mNetwork->Init();
         mNetwork->PutMessage(kSceneMessage);
     }
-    ConnectLocally();
+    // Without its body the agent knows nothing of itself and, in debug mode, has nothing to move:
+    // the run ends before its first pass.
+    if (!ConnectLocally())
+    {
+        mRobotMissing = true;
+        // Taken first: the file server logs on the same stream.
+        const std::string reason = ImportFailure(GetFile(), kRobotFile);
+        GetLog()->Error() << "(TrainControl) ERROR: cannot import the robot scene file '"
+                          << kRobotFile << "': " << reason << "; the agent has no body and stops"
+                          << std::endl;
+        EndRun();
+    }
 }
 
-void TrainControl::ConnectLocally()
+bool TrainControl::ConnectLocally()
 {
     if (!mGameControlServer)
     {
-        return;
+        return true;
     }
     mGameControlServer->AgentConnect(mId);
     const boost::shared_ptr<rizivu::AgentAspect> aspect = mGameControlServer->GetAgentAspect(mId);
     if (!aspect)
     {
-        return;
+        return true;
     }
-    aspect->ImportScene(kRobotFile,
-                        boost::shared_ptr<dazozoziz::ParameterList>(new dazozoziz::ParameterList()));
+    return aspect->ImportScene(
+        kRobotFile, boost::shared_ptr<dazozoziz::ParameterList>(new dazozoziz::ParameterList()));
 }
 
 void TrainControl::DoneSimulation()

@@ -42,13 +42,17 @@ public:
     void OnUnlink() override;
 
     int GetPlayerId() const { return mId; }
+    // Whether the robot scene file failed to import at the start of the simulation.
+    bool RobotMissing() const { return mRobotMissing; }
 
 private:
     bool DebugMode() const { return !mNetwork; }
     // The agent node path of this node's id: gServerPath + gTeamName + mId.
     std::string AgentPath() const;
     void BindServers();
-    void ConnectLocally();
+    // false when the robot could not be imported; skipped without a game control server or an
+    // agent aspect, which start-up always provides.
+    bool ConnectLocally();
     // Quit when the simulation server is bound, else the missing server's line.
     void EndRun();
 
@@ -64,6 +68,7 @@ private:
     int mId;
     static int mIdCounter;
     float mAgentThinkingTime;    // s
+    bool mRobotMissing;
 };
 
 // Script functions "getTime" (the node's due time) and "getPlayerId".

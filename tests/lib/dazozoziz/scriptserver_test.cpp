@@ -24,11 +24,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ruby.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -173,6 +175,51 @@ TEST_F(ScriptServerTest, TypedReadsOfVariables)
     EXPECT_EQ(Logged().debug->Text(), "");
 }
 
+// A value the script did set and the read cannot take is one error line with the value; the
+// read fails as for a missing variable.
+TEST_F(ScriptServerTest, SetValuesOfAnotherKindAreLogged)
+{
+    Eval("module VarWrong; def self.Text; 'abc'; end; def self.Huge; 1e20; end; "
+         "def self.Nan; Float::NAN; end; def self.One; 1; end; def self.Sym; :x; end; "
+         "def self.Nil; nil; end; end");
+    const std::string prefix = "(ScriptServer) ERROR: script variable ";
+    int i = 0;
+    float f = 0.0f;
+    bool b = false;
+    std::string s;
+    struct Case
+    {
+        std::function<bool()> read;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return script->GetVariable("VarWrong.Text", i); },
+         prefix + "'VarWrong.Text' is \"abc\", which cannot be read as an int\n"},
+        {[&] { return script->GetVariable("VarWrong.Huge", i); },
+         prefix + "'VarWrong.Huge' is 1.0e+20, which cannot be read as an int\n"},
+        {[&] { return script->GetVariable("VarWrong.Nan", f); },
+         prefix + "'VarWrong.Nan' is NaN, which cannot be read as a finite number\n"},
+        {[&] { return script->GetVariable("VarWrong.One", b); },
+         prefix + "'VarWrong.One' is 1, which cannot be read as true or false\n"},
+        {[&] { return script->GetVariable("VarWrong.Sym", s); },
+         prefix + "'VarWrong.Sym' is :x, which cannot be read as a text\n"},
+        {[&] { return script->GetVariable("VarWrong.Nil", i); }, ""},
+        {[&] { return script->GetVariable("VarWrong.Missing", f); }, ""},
+        {[&] { return script->GetVariable("varWrong.Text", s); }, ""},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n)
+    {
+        SCOPED_TRACE(n);
+        ClearLog();
+        EXPECT_FALSE(cases[n].read());
+        EXPECT_EQ(Logged().error->Text(), cases[n].error);
+    }
+    ClearLog();
+    EXPECT_TRUE(script->GetVariable("VarWrong.One", i));
+    EXPECT_TRUE(script->GetVariable("VarWrong.Text", s));
+    EXPECT_EQ(Logged().error->Text(), "");
+}
+
 TEST_F(ScriptServerTest, VariablesTheScriptDoesNotProvideAreNil)
 {
     Eval("module VarMissing; def self.Raising; raise 'no'; end; end; VarNilSpace = nil");
@@ -246,7 +293,8 @@ TEST_F(ScriptRunTest, RunRefreshesAfterEveryEvaluation)
     EXPECT_EQ(Refreshes(), 1);
 
     const std::string out = Stdout([&] { EXPECT_FALSE(script->Run(bad)); });
-    EXPECT_EQ(out.rfind("#<RuntimeError: bad script>\n\tfrom eval:2:in `<main>'\n", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("#<RuntimeError: bad script>\n\tfrom " + bad + ":2:in `<main>'\n", 0), 0u)
+        << out;
     EXPECT_EQ(Refreshes(), 2);
     EXPECT_EQ(Eval("$runtest_bad").Get(), INT2FIX(1));
 
@@ -254,6 +302,36 @@ TEST_F(ScriptRunTest, RunRefreshesAfterEveryEvaluation)
     EXPECT_TRUE(script->Run(boost::make_shared<zoro::StdFile>(good.c_str(), "rb")));
     EXPECT_EQ(Refreshes(), 3);
     EXPECT_EQ(Logged().error->Text(), "");
+}
+
+// The interpreter's messages name the script file and the line; text evaluated without a file
+// keeps the interpreter's own name for it.
+TEST_F(ScriptRunTest, ScriptErrorsNameTheFileAndTheLine)
+{
+    const std::string syntax = dir.Write("syntax.rb", "$runtest_syntax = 1\n\ndef (\n");
+    const std::string raising = dir.Write("raising.rb", "\n\nraise 'raised'\n");
+    const std::string outer = dir.Write("calling.rb", "\nrun('" + raising + "')\n");
+    struct Case
+    {
+        std::string file;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {syntax, "#<SyntaxError: " + syntax + ":3: "},
+        {raising, "#<RuntimeError: raised>\n\tfrom " + raising + ":3:in `<main>'\n"},
+        {outer, "#<RuntimeError: raised>\n\tfrom " + raising + ":3:in `<main>'\n\tfrom " + outer +
+                    ":2:in `run'\n\tfrom " + outer + ":2:in `<main>'\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string out = Stdout([&] { script->Run(c.file); });
+        EXPECT_EQ(out.rfind(c.printed, 0), 0u) << out;
+        // Nothing of the evaluation itself follows the scripts' own frames.
+        EXPECT_EQ(out.find("`eval'"), std::string::npos) << out;
+    }
+    const std::string out = Stdout([&] { script->Eval("\nraise 'evaluated'"); });
+    EXPECT_EQ(out, "#<RuntimeError: evaluated>\n\tfrom eval:2:in `<main>'\n");
 }
 
 TEST_F(ScriptRunTest, ScriptsRunFurtherScriptsAndGoOnAfterTheirErrors)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -122,14 +123,26 @@ TEST_F(SoccerBaseTest, AMissingSoccerVariableKeepsTheDefault)
     DefineSoccerVar("NotANumber", "Float::NAN");
     DefineSoccerVar("Infinite", "-Float::INFINITY");
     DefineSoccerVar("Text", "'30'");
-    for (const char* name : {"Foo", "NotANumber", "Infinite", "Text"})
+    // A value that is set names itself first.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Foo", ""},
+        {"NotANumber", "NaN"},
+        {"Infinite", "-Infinity"},
+        {"Text", "\"30\""},
+    };
+    for (const auto& [name, value] : cases)
     {
         SCOPED_TRACE(name);
-        float value = 7;
-        EXPECT_FALSE(SoccerBase::GetSoccerVar(*referee, name, value));
-        EXPECT_EQ(value, 7);
-        EXPECT_EQ(TakeErrors(), std::string("ERROR: (SoccerBase: referee) soccer variable '") +
-                                    name + "' not found\n");
+        float read = 7;
+        EXPECT_FALSE(SoccerBase::GetSoccerVar(*referee, name, read));
+        EXPECT_EQ(read, 7);
+        const std::string set = *value == '\0'
+                                    ? ""
+                                    : std::string("(ScriptServer) ERROR: script variable 'Soccer.") +
+                                          name + "' is " + value +
+                                          ", which cannot be read as a finite number\n";
+        EXPECT_EQ(TakeErrors(), set + "ERROR: (SoccerBase: referee) soccer variable '" + name +
+                                    "' not found\n");
     }
     bool flag = true;
     EXPECT_FALSE(SoccerBase::GetSoccerVar(*referee, "Foo", flag));

@@ -17,10 +17,12 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -96,6 +98,77 @@ TEST(StartupSettings, HostAndPortReachTheLink)
         const StartupRun run = StartInChild(c.script, c.args, LinkSettings);
         ASSERT_TRUE(run.initialized) << c.name << ": " << run.outcome.Describe() << run.err;
         EXPECT_EQ(run.report, c.expected) << c.name;
+    }
+}
+
+struct UnusableCase
+{
+    const char* name;
+    std::string script;
+    const char* line;
+};
+
+// A setting that is set and cannot be used is named with its value, once, and the program goes
+// on with its default.
+TEST(StartupSettings, UnusableSettingsAreReportedAndKeepTheirDefaults)
+{
+    const std::string ports = AgentDir::ScriptWithPort("3100");
+    const std::vector<UnusableCase> cases = {
+        {"port text", AgentDir::ScriptWithPort("'abc'"),
+         "(ScriptServer) ERROR: script variable 'Agent.Port' is \"abc\", which cannot be read as "
+         "an int\n"},
+        {"port number as text", AgentDir::ScriptWithPort("'45678'"),
+         "(ScriptServer) ERROR: script variable 'Agent.Port' is \"45678\", which cannot be read "
+         "as an int\n"},
+        {"port beyond int", AgentDir::ScriptWithPort("1e20"),
+         "(ScriptServer) ERROR: script variable 'Agent.Port' is 1.0e+20, which cannot be read as "
+         "an int\n"},
+        {"negative port", AgentDir::ScriptWithPort("-1"),
+         "(SimVoraz) ERROR: script variable 'Agent.Port' is -1, which is not a port number "
+         "1-65535\n"},
+        {"port 0", AgentDir::ScriptWithPort("0"),
+         "(SimVoraz) ERROR: script variable 'Agent.Port' is 0, which is not a port number "
+         "1-65535\n"},
+        {"port above 65535", AgentDir::ScriptWithPort("70000"),
+         "(SimVoraz) ERROR: script variable 'Agent.Port' is 70000, which is not a port number "
+         "1-65535\n"},
+        {"thinking time text", ports + "createVariable('Agent.ThinkingTime', 'abc')\n",
+         "(ScriptServer) ERROR: script variable 'Agent.ThinkingTime' is \"abc\", which cannot be "
+         "read as a finite number\n"},
+        {"challenge symbol", ports + "createVariable('Agent.Challenge', :versus)\n",
+         "(ScriptServer) ERROR: script variable 'Agent.Challenge' is :versus, which cannot be read "
+         "as an int\n"},
+    };
+    for (const UnusableCase& c : cases)
+    {
+        const StartupRun run = StartInChild(c.script, {"tesmar3d"}, LinkSettings);
+        ASSERT_TRUE(run.initialized) << c.name << ": " << run.outcome.Describe() << run.err;
+        EXPECT_EQ(run.report, "127.0.0.1:3100") << c.name;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << c.name << ":\n" << run.err;
+        EXPECT_EQ(run.err.find("script variable"), run.err.rfind("script variable"))
+            << c.name << ":\n" << run.err;
+    }
+    const StartupRun usable = StartInChild(AgentDir::ScriptWithPort("65535"), {"tesmar3d"},
+                                           LinkSettings);
+    EXPECT_EQ(usable.report, "127.0.0.1:65535");
+    EXPECT_EQ(usable.err.find("script variable"), std::string::npos) << usable.err;
+}
+
+// The interpreter's own messages carry the start-up script's name and the line; start-up goes on.
+TEST(StartupSettings, StartupScriptErrorsNameTheScriptAndTheLine)
+{
+    const std::string script = AgentDir::ScriptWithPort("3100");
+    const std::string line = std::to_string(std::count(script.begin(), script.end(), '\n') + 2);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\nraise 'broken'\n", "#<RuntimeError: broken>\n\tfrom tesmar3d.rb:" + line + ":in "},
+        {"\ndef (\n", "#<SyntaxError: tesmar3d.rb:" + line + ": "},
+    };
+    for (const auto& c : cases)
+    {
+        const StartupRun run = StartInChild(script + c.first, {"tesmar3d"}, LinkSettings);
+        ASSERT_TRUE(run.initialized) << c.first << run.outcome.Describe() << run.err;
+        EXPECT_NE(run.out.find(c.second), std::string::npos) << c.first << run.out;
+        EXPECT_EQ(run.report, "127.0.0.1:3100") << c.first;
     }
 }
 

@@ -15,6 +15,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +316,125 @@ TEST(ProgramRun, ALinkThatNeverConnectedFailsTheRun)
         EXPECT_EQ(program.ExitStatus(), 1) << c.args.back();
         EXPECT_NE(program.Stderr().find(c.line), std::string::npos) << program.Stderr();
     }
+}
+
+// The robot's scene file in the working directory made unreadable in one way.
+struct BrokenRobotCase
+{
+    const char* name;
+    std::function<void(const std::string& file)> breakFile;
+    const char* reason;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::vector<BrokenRobotCase>& BrokenRobots()
+{
+    static const std::vector<BrokenRobotCase> cases = {
+        {"missing", [](const std::string& file) { std::filesystem::remove(file); },
+         "it cannot be found or opened"},
+        {"empty", [](const std::string& file) { WriteBytes(file, ""); }, "it is empty"},
+        {"cut in half",
+         [](const std::string& file) {
+             const std::string text = ReadBytes(file);
+             WriteBytes(file, text.substr(0, text.size() / 2));
+         },
+         "its text is not a complete scene"},
+        {"binary garbage",
+         [](const std::string& file) {
+             WriteBytes(file, "\x7f" "ELF\x02\x01\x01\0\0\0\xfe\xff)(\x80\x9f\x01\x02"s);
+         },
+         "its text is not a complete scene"},
+        {"a directory",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         "it is not a regular file"},
+    };
+    return cases;
+}
+
+std::string RobotLine(const char* reason)
+{
+    return "(TrainControl) ERROR: cannot import the robot scene file 'rsg/agent/nao/nao.rsg': "s +
+           reason + "; the agent has no body and stops\n";
+}
+
+bool HasOnce(const std::string& text, const std::string& part)
+{
+    const std::size_t at = text.find(part);
+    return at != std::string::npos && text.find(part, at + 1) == std::string::npos;
+}
+
+// Without its body the agent stops before its first pass, in both modes, and says why.
+TEST(ProgramRobot, ARobotThatCannotBeImportedEndsTheRunBeforeTheFirstPass)
+{
+    for (const BrokenRobotCase& c : BrokenRobots())
+    {
+        AgentDir debugDir(AgentDir::DebugScript());
+        c.breakFile(debugDir.Path() + "/rsg/agent/nao/nao.rsg");
+        ProgramRunner debug(Program("all"), debugDir.Path(), {"tesmar3d-all"});
+        ASSERT_TRUE(debug.Start());
+        ASSERT_TRUE(debug.Wait(kRunLimit)) << c.name;
+
+        EXPECT_EQ(debug.ExitStatus(), 1) << c.name;
+        EXPECT_TRUE(HasOnce(debug.Stderr(), RobotLine(c.reason))) << c.name << "\n"
+                                                                  << debug.Stderr();
+        EXPECT_NE(debug.Stdout().find("(SimulationServer) leaving runloop at t=0\n"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(debug.Stdout().find("No effector registered"), std::string::npos) << c.name;
+
+        FakeServer server;
+        server.ReadFrame().WriteFrame(perception::kKickoff).ReadFrame();
+        AgentDir networkDir(PortScript(server.GetPort()));
+        c.breakFile(networkDir.Path() + "/rsg/agent/nao/nao.rsg");
+        server.Start();
+        ProgramRunner network(Program("all"), networkDir.Path(), {"tesmar3d-all"});
+        ASSERT_TRUE(network.Start());
+        ASSERT_TRUE(network.Wait(kRunLimit)) << c.name;
+
+        EXPECT_EQ(server.Wait(), kSceneFrame) << c.name;
+        EXPECT_EQ(network.ExitStatus(), 1) << c.name;
+        EXPECT_TRUE(HasOnce(network.Stderr(), RobotLine(c.reason))) << c.name << "\n"
+                                                                    << network.Stderr();
+    }
+}
+
+// The field is not the agent's body: without it the agent still plays.
+TEST(ProgramRobot, AFieldThatCannotBeImportedLeavesTheRunGoing)
+{
+    AgentDir dir(AgentDir::DebugScript());
+    const std::string field = dir.Path() + "/rsg/field/soccerfield.rsg";
+    const std::string text = ReadBytes(field);
+    WriteBytes(field, text.substr(0, text.size() / 2));
+    ProgramRunner program(Program("all"), dir.Path(), {"tesmar3d-all"});
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForStdout("(SimulationServer) running in single thread", kRunLimit))
+        << program.Stderr();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    program.Signal(SIGINT);
+    ASSERT_TRUE(program.Wait(kRunLimit));
+
+    EXPECT_EQ(program.ExitStatus(), 0) << program.Stderr();
+    EXPECT_NE(program.Stderr().find("(SceneServer) ERROR: cannot import scene file "
+                                    "'rsg/field/soccerfield.rsg'\n"),
+              std::string::npos)
+        << program.Stderr();
+    EXPECT_EQ(program.Stdout().find("leaving runloop at t=0\n"), std::string::npos);
+    EXPECT_EQ(program.Stderr().find("(TrainControl) ERROR"), std::string::npos);
 }
 
 // A listener that no one may reach: in debug mode the program makes no connection.

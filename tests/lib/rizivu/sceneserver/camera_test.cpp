@@ -80,7 +80,9 @@ TEST_F(CameraTest, ViewportComesFromScriptVariables)
         {"width only", "def self.XRes; 1024; end;", 1024, 480, mSetupLine},
         {"height without width is not read", "def self.YRes; 600; end;", 640, 480, mSetupLine},
         {"width of another kind", "def self.XRes; '800'; end; def self.YRes; 600; end;", 640, 480,
-         mSetupLine},
+         "(ScriptServer) ERROR: script variable 'Viewport.XRes' is \"800\", which cannot be read "
+         "as an int\n" +
+             mSetupLine},
     };
     for (const Case& c : cases)
     {
