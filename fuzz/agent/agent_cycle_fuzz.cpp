@@ -75,12 +75,27 @@ bool StartAgent()
     return initialized;
 }
 
+// Start-up reads its scripts from the working directory. The caller's directory is given back
+// afterwards, since the fuzzer resolves the corpus and artifact paths of its command line later.
+bool StartAgentIn(const std::string& dir)
+{
+    char* caller = getcwd(nullptr, 0);
+    if (caller == nullptr)
+    {
+        return false;
+    }
+    const bool started = chdir(dir.c_str()) == 0 && StartAgent();
+    const bool returned = chdir(caller) == 0;
+    std::free(caller);
+    return started && returned;
+}
+
 } // namespace
 
 void fuzzcore::SetUp()
 {
     gDir = new tesmar3d_test::AgentDir(tesmar3d_test::AgentDir::ScriptWithPort("3100"));
-    if (chdir(gDir->Path().c_str()) != 0 || !StartAgent())
+    if (!StartAgentIn(gDir->Path()))
     {
         std::abort();
     }

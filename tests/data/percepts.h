@@ -2,20 +2,22 @@
 // Reading values out of perception text in tests.
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
 // The angle "(HJ (n name) (ax angle))" reports; NaN when the text holds none.
 inline float HingeAngle(const std::string& percepts, const std::string& name)
 {
-    const std::regex pattern("\\(HJ \\(n " + name + "\\) \\(ax ([^)]+)\\)\\)");
-    std::smatch match;
-    if (!std::regex_search(percepts, match, pattern))
+    const std::string start = "(HJ (n " + name + ") (ax ";
+    const std::size_t at = percepts.find(start);
+    if (at == std::string::npos)
     {
         return std::nanf("");
     }
-    return std::strtof(match[1].str().c_str(), nullptr);
+    const char* value = percepts.c_str() + at + start.size();
+    char* end = nullptr;
+    const float angle = std::strtof(value, &end);
+    return end != value && *end == ')' ? angle : std::nanf("");
 }
 
 inline int Count(const std::string& text, const std::string& part)

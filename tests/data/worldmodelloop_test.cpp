@@ -7,7 +7,7 @@
 #include <tesmar3d/agent/common.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -21,16 +21,33 @@ bool Finite(const zoro::Vector3f& v)
 // The three numbers after tag in the FRP predicate of foot, as written in text.
 zoro::Vector3f FootReading(const std::string& text, const std::string& foot, const std::string& tag)
 {
-    const std::regex pattern("\\(FRP \\(n " + foot + "\\)[^F]*\\(" + tag +
-                             " ([^ )]+) ([^ )]+) ([^ )]+)\\)");
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern))
+    const zoro::Vector3f none(NAN, NAN, NAN);
+    const std::string start = "(FRP (n " + foot + ")";
+    const std::size_t predicate = text.find(start);
+    if (predicate == std::string::npos)
     {
-        return zoro::Vector3f(NAN, NAN, NAN);
+        return none;
     }
-    return zoro::Vector3f(std::strtof(match[1].str().c_str(), nullptr),
-                          std::strtof(match[2].str().c_str(), nullptr),
-                          std::strtof(match[3].str().c_str(), nullptr));
+    // The next predicate's name starts with "F".
+    const std::size_t next = text.find('F', predicate + start.size());
+    const std::size_t at = text.find("(" + tag + " ", predicate + start.size());
+    if (at == std::string::npos || at > next)
+    {
+        return none;
+    }
+    const char* cursor = text.c_str() + at + tag.size() + 2;
+    float values[3];
+    for (float& value : values)
+    {
+        char* end = nullptr;
+        value = std::strtof(cursor, &end);
+        if (end == cursor)
+        {
+            return none;
+        }
+        cursor = end;
+    }
+    return *cursor == ')' ? zoro::Vector3f(values[0], values[1], values[2]) : none;
 }
 
 typedef AgentLoopFixture WorldModelLoopTest;

@@ -8,6 +8,7 @@
 #include <dazozoziz/scriptserver.h>
 #include <rizivu/sceneserver/scriptarguments.h>
 #include <zoro/gmath.h>
+#include <zoro/tvector.h>
 
 #include <boost/pointer_cast.hpp>
 
@@ -297,12 +298,15 @@ bool InRange(int value, int low, int high)
     return value >= low && value <= high;
 }
 
-// The component of v that one int argument names, or -1000.
-template <class TVector>
-dazozoziz::GCValue ComponentOf(const dazozoziz::ParameterList& in, const TVector& v, int count)
+// The component of v that one int argument names, or -1000. The range comes from the vector's
+// own type: a count passed beside it gave two- and three-component vectors one body, which the
+// optimizer folded into one, reading a two-component vector through the three-component type.
+template <typename TData, int Elements, typename TType>
+dazozoziz::GCValue ComponentOf(const dazozoziz::ParameterList& in,
+                               const zoro::TVector<TData, Elements, TType>& v)
 {
     int component = 0;
-    if (!ReadExactly(in, component) || !InRange(component, 0, count - 1))
+    if (!ReadExactly(in, component) || !InRange(component, 0, Elements - 1))
     {
         return dazozoziz::GCValue(kNotAvailable);
     }
@@ -376,22 +380,22 @@ dazozoziz::GCValue getBallPos(WorldModel* self, const dazozoziz::ParameterList& 
 
 dazozoziz::GCValue getBallVel(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mBallState.rv, 3);
+    return ComponentOf(in, self->mBallState.rv);
 }
 
 dazozoziz::GCValue getGyroAngularVel(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mGyroAngularVel, 3);
+    return ComponentOf(in, self->mGyroAngularVel);
 }
 
 dazozoziz::GCValue getBreakGoalPoint(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mBreakGoalPoint, 3);
+    return ComponentOf(in, self->mBreakGoalPoint);
 }
 
 dazozoziz::GCValue getMyPos(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->GetMyPos2f(), 2);
+    return ComponentOf(in, self->GetMyPos2f());
 }
 
 dazozoziz::GCValue getTeammatePos(WorldModel* self, const dazozoziz::ParameterList& in)
@@ -408,32 +412,32 @@ dazozoziz::GCValue getTeammatePos(WorldModel* self, const dazozoziz::ParameterLi
 
 dazozoziz::GCValue getLFForce(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mLFForce, 3);
+    return ComponentOf(in, self->mLFForce);
 }
 
 dazozoziz::GCValue getRFForce(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mRFForce, 3);
+    return ComponentOf(in, self->mRFForce);
 }
 
 dazozoziz::GCValue getLFCenter(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mLFCenter, 3);
+    return ComponentOf(in, self->mLFCenter);
 }
 
 dazozoziz::GCValue getRFCenter(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->mRFCenter, 3);
+    return ComponentOf(in, self->mRFCenter);
 }
 
 dazozoziz::GCValue getLFCenterWorld(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->GetLFCenterWorld(), 3);
+    return ComponentOf(in, self->GetLFCenterWorld());
 }
 
 dazozoziz::GCValue getRFCenterWorld(WorldModel* self, const dazozoziz::ParameterList& in)
 {
-    return ComponentOf(in, self->GetRFCenterWorld(), 3);
+    return ComponentOf(in, self->GetRFCenterWorld());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "worldmodel.h"
 
+#include <tesmar3d/agent/common.h>
 #include <tesmar3d/utils/baseconverter.h>
 #include <tesmar3d/utils/geometry.h>
 
@@ -102,10 +103,13 @@ void WorldModel::ParseHearInfo(const rizivu::Predicate& predicate)
 {
     TIter iter(predicate);
     std::string first;
-    // Current servers name the speaker's team before the time.
+    // Current servers name the speaker's team before the time; the older form names none and is
+    // read as ours.
+    bool ownTeam = true;
     if (predicate.parameter.GetSize() == 4 && predicate.GetValue(iter, first) &&
         !IsNumberText(first))
     {
+        ownTeam = first == kOwnTeamName;
         ++iter;
     }
     float time = 0.0f;
@@ -120,7 +124,8 @@ void WorldModel::ParseHearInfo(const rizivu::Predicate& predicate)
         std::cerr << "(WorldModel)Could not get sender \n";
         return;
     }
-    if (mHearInfo.sender == "self")
+    // The other team may speak our format: its votes and positions are not ours to take.
+    if (mHearInfo.sender == "self" || !ownTeam)
     {
         return;
     }

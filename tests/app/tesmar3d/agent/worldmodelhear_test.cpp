@@ -1,11 +1,13 @@
 // Teammates' say messages as the world model hears them: decoding into the sender's entry, the
 // checks that keep foreign text out, the ball and position filled in where vision lacks them,
-// the read errors, both hear forms, and the own entry the role assignment compares with.
+// the read errors, both hear forms and the other team's messages they keep out, and the own entry
+// the role assignment compares with.
 #include "perceptionmessages.h"
 #include "worldmodelfixture.h"
 
 #include <tesmar3d/agent/common.h>
 
+#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -111,18 +113,57 @@ TEST_F(WorldModelHearTest, OwnMessageIsSkippedAndTheTeammateFillsInBallAndPositi
     EXPECT_EQ(TakeErrors(), "(Time Jump) 0 9.34\n");
 }
 
-TEST_F(WorldModelHearTest, TeamNameBeforeTheTimeIsSkipped)
+TEST_F(WorldModelHearTest, OnlyOurTeamIsHeardInEitherHearForm)
 {
-    testing::internal::CaptureStderr();
-    mModel->Update("(time (now 9.34))(GS (unum 2) (team right))"
-                   "(hear Tesmar3D 12.30 self C2V*Bu1?kq1?N*******)"
-                   R"((hear Rivals 12.30 -35.21 D3X,A`e?ti\<TO/*****))");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(mModel->hearRobot, 3);
-    ExpectPlayerThreeAt466(mModel->mHearInfoMap[2], 466);
-    EXPECT_TRUE(mModel->hear_ball);
-    EXPECT_FLOAT_EQ(mModel->mHearInfo.time, 12.3f);
-    EXPECT_EQ(mModel->mHearInfo.sender, "-35.21");
+    const std::string said = R"( 12.30 -35.21 D3X,A`e?ti\<TO/*****))";
+    struct Case
+    {
+        const char* what;
+        std::string hear;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no team name", "(hear" + said, true},
+        {"our team", "(hear Tesmar3D" + said, true},
+        {"the other team", "(hear Rivals" + said, false},
+        {"a name that only starts like ours", "(hear Tesmar3D2" + said, false},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const boost::shared_ptr<WorldModel> model =
+            LinkModel(gServerPath + gTeamName + "2/hear" + std::to_string(index++));
+        model->UpdatePlayFieldSettings();
+        testing::internal::CaptureStderr();
+        model->Update("(time (now 9.34))(GS (unum 2) (team right))"
+                      "(hear Tesmar3D 12.30 self C2V*Bu1?kq1?N*******)" +
+                      c.hear);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const Vector3f ball = model->GetVisionObjectSense(BALL).realPos;
+        const Vector3f mate = model->GetVisionObjectSense(TEAMMATE_3_HEAD).realPos;
+        if (c.taken)
+        {
+            EXPECT_EQ(model->hearRobot, 3);
+            ExpectPlayerThreeAt466(model->mHearInfoMap[2], 466);
+            EXPECT_FLOAT_EQ(model->GetRoleMappingConfidence(3), 0.975f);
+            EXPECT_TRUE(model->hear_ball);
+            ExpectVector(ball, Vector3f(0.9996f, 0.4964f, 0.0403f), "ball");
+            ExpectVector(mate, Vector3f(-4.5016f, -2.006f, 0.3431f), "teammate 3");
+        }
+        else
+        {
+            EXPECT_EQ(model->hearRobot, 0);
+            EXPECT_EQ(model->mHearInfoMap[2].AgentNum, 0);
+            EXPECT_EQ(model->mHearInfoMap[2].roles, AllRoles(NOROLE));
+            EXPECT_EQ(model->GetRoleMappingConfidence(3), 0.0f);
+            EXPECT_FALSE(model->hear_ball);
+            ExpectVector(ball, Vector3f(0, 0, 0), "ball");
+            ExpectVector(mate, Vector3f(0, 0, 0), "teammate 3");
+        }
+        EXPECT_FLOAT_EQ(model->mHearInfo.time, 12.3f);
+        ForgetLog();
+    }
 }
 
 TEST_F(WorldModelHearTest, MessageFieldsDecode)

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace tesmar3d_test
 {
@@ -13,7 +13,7 @@ namespace tesmar3d_test
 namespace
 {
 
-const char kPortLine[] = R"(createVariable\('Agent.Port', [^)]*\)\n)";
+const std::string kPortLineStart = "createVariable('Agent.Port', ";
 
 std::string ReadScript(const std::string& path)
 {
@@ -26,6 +26,18 @@ std::string ReadScript(const std::string& path)
 std::string ProjectScript()
 {
     return ReadScript(std::string(TESMAR_DATA_DIR) + "/tesmar3d.rb");
+}
+
+// script with its line that sets "Agent.Port" replaced by replacement.
+std::string ReplacePortLine(std::string script, const std::string& replacement)
+{
+    const std::size_t start = script.find(kPortLineStart);
+    if (start != std::string::npos)
+    {
+        const std::size_t end = script.find('\n', start);
+        script.replace(start, end == std::string::npos ? end : end + 1 - start, replacement);
+    }
+    return script;
 }
 
 } // namespace
@@ -52,13 +64,12 @@ AgentDir::~AgentDir()
 
 std::string AgentDir::ScriptWithPort(const std::string& value)
 {
-    return std::regex_replace(ProjectScript(), std::regex(kPortLine),
-                              "createVariable('Agent.Port', " + value + ")\n");
+    return ReplacePortLine(ProjectScript(), kPortLineStart + value + ")\n");
 }
 
 std::string AgentDir::ScriptWithoutPort()
 {
-    return std::regex_replace(ProjectScript(), std::regex(kPortLine), "");
+    return ReplacePortLine(ProjectScript(), "");
 }
 
 std::string AgentDir::DebugScript()
