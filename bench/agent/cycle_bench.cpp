@@ -1,7 +1,7 @@
 // The agent as the program brings it up. The think cycle: one Think (parse, world model, decision,
 // skill) per message of open play, with vision every other cycle and a teammate's say message
 // every fifth, reported as the median and 99th percentile of the cycle times and as the blocks
-// alive at cycle 1 000 and at cycle 30 000. Start-up to first reply: the program tesmar3d-all
+// alive at the run's cycle 1 000 and at its cycle 30 000. Start-up to first reply: the program tesmar3d-all
 // started against the stand-in server, until its answer to the first perception has arrived.
 #include "allocationcounter.h"
 #include "playmessage.h"
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,30 +46,54 @@ double Percentile(std::vector<double> times, double fraction)
     return times[static_cast<std::size_t>(fraction * static_cast<double>(times.size() - 1))];
 }
 
-// The start-up writes its banner and lines; the cycles that follow should not.
-boost::shared_ptr<Behavior> StartAgent(SimVoraz& app)
+// The agent the program's start-up brings up, in its folder. A process holds one: the start-up's
+// cycle node takes the next id of the process, and a second one would find no agent of that number
+// and end the program. So every run of the think cycle, repetitions included, plays on with the
+// agent the first run started, its match clock running on.
+class StartedAgent
 {
-    std::string program = "tesmar3d";
-    char* argv[] = {&program[0], nullptr};
-    if (!app.Init(1, argv))
+public:
+    StartedAgent() : mDir(tesmar3d_test::AgentDir::ScriptWithPort("3100"))
     {
-        return boost::shared_ptr<Behavior>();
+        if (!Enter())
+        {
+            return;
+        }
+        mApp.reset(new SimVoraz("../../"));
+        std::string program = "tesmar3d";
+        char* argv[] = {&program[0], nullptr};
+        // The start-up writes its banner and lines; the cycles that follow should not.
+        if (mApp->Init(1, argv))
+        {
+            mApp->GetCore()->GetLogServer()->RemoveAllStreams();
+            mBehavior = boost::dynamic_pointer_cast<Behavior>(
+                mApp->GetCore()->Get(gServerPath + gTeamName + "1/behavior"));
+        }
     }
-    app.GetCore()->GetLogServer()->RemoveAllStreams();
-    return boost::dynamic_pointer_cast<Behavior>(
-        app.GetCore()->Get(gServerPath + gTeamName + "1/behavior"));
-}
+
+    bool Enter() const { return chdir(mDir.Path().c_str()) == 0; }
+
+    const boost::shared_ptr<Behavior>& GetBehavior() const { return mBehavior; }
+
+    // The match time of the next cycle; each cycle is 20 ms on from the one before.
+    double NextSeconds() { return 30.0 + 0.02 * static_cast<double>(mCycles++); }
+
+private:
+    tesmar3d_test::AgentDir mDir;
+    std::unique_ptr<SimVoraz> mApp;
+    boost::shared_ptr<Behavior> mBehavior;
+    long mCycles = 0;
+};
 
 void BM_ThinkCycle(benchmark::State& state)
 {
-    tesmar3d_test::AgentDir dir(tesmar3d_test::AgentDir::ScriptWithPort("3100"));
-    if (chdir(dir.Path().c_str()) != 0)
+    static StartedAgent agent;
+    if (!agent.Enter())
     {
         state.SkipWithError("cannot enter the agent's folder");
         return;
     }
-    SimVoraz app("../../");
-    const boost::shared_ptr<Behavior> behavior = StartAgent(app);
+    const boost::shared_ptr<Behavior>& behavior = agent.GetBehavior();
     if (!behavior)
     {
         state.SkipWithError("start-up failed");
@@ -80,8 +105,7 @@ void BM_ThinkCycle(benchmark::State& state)
     std::int64_t liveTo = 0;
     for (auto _ : state)
     {
-        const double seconds = 30.0 + 0.02 * static_cast<double>(times.size());
-        const std::string message = playmessage::PlayMessage(seconds, true, kRhythm);
+        const std::string message = playmessage::PlayMessage(agent.NextSeconds(), true, kRhythm);
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(behavior->Think(message));
         const std::chrono::duration<double, std::micro> took =
