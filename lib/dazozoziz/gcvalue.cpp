@@ -1,5 +1,6 @@
 #include <dazozoziz/gcvalue.h>
 
+#include <dazozoziz/numbertext.h>
 #include <dazozoziz/rubywrapper.h>
 
 #include <climits>
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
-#include <sstream>
 
 namespace dazozoziz
 {
@@ -42,14 +41,6 @@ bool FixnumToInt(VALUE value, int& result)
     }
     result = static_cast<int>(number);
     return true;
-}
-
-std::string FormatDouble(double number)
-{
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << number;
-    return stream.str();
 }
 
 } // namespace

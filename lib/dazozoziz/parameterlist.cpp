@@ -1,5 +1,6 @@
 #include <dazozoziz/parameterlist.h>
 
+#include <dazozoziz/numbertext.h>
 #include <zoro/matrix.h>
 #include <zoro/vector2.h>
 #include <zoro/vector3.h>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <utility>
 
 namespace dazozoziz
@@ -34,14 +33,6 @@ const char* GetText(const boost::any& element)
         return *text;
     }
     return nullptr;
-}
-
-std::string FormatDouble(double number)
-{
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << number;
-    return stream.str();
 }
 
 bool FromText(double number, float& value)

@@ -5,6 +5,7 @@
 #include <dazozoziz/fileserver.h>
 #include <dazozoziz/handleregistry.h>
 #include <dazozoziz/logserver.h>
+#include <dazozoziz/numbertext.h>
 #include <dazozoziz/parameterlist.h>
 #include <dazozoziz/rubywrapper.h>
 #include <dazozoziz/scriptfunctions.h>
@@ -17,8 +18,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,14 +80,6 @@ std::string QuoteLiteral(const std::string& text)
         quoted += c;
     }
     return quoted + "'";
-}
-
-std::string FormatDouble(double number)
-{
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream << number;
-    return stream.str();
 }
 
 [[gnu::no_sanitize_address]] VALUE ConstGet(VALUE id)
