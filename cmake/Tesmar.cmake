@@ -18,8 +18,13 @@ include_directories(SYSTEM ${Boost_INCLUDE_DIRS})
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # Sources read the build's precompiled header (below), which the cache takes only when told
+  # that its defines and time macros may be trusted; they may, as it is made in the same build
+  # with the same flags. The inode cache spares hashing the large header once per source.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+               CCACHE_INODECACHE=true ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 # Every component includes others by their folder: <zoro/matrix.h>, <rizivu/sceneserver/scene.h>,
@@ -90,4 +95,33 @@ function(tesmar_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY TESMAR_FUZZERS ${name})
+endfunction()
+
+# Precompiled headers: the heavy, stable headers nearly every source reads are parsed once per
+# build rather than once per source: the standard library's, Boost's pointers and the framework's
+# object headers. Every C++ target reuses the one precompiled header, so all code is compiled
+# position-independent, as a precompiled header must be used with the setting it was made with;
+# executables still link as PIE.
+set(CMAKE_CXX_COMPILE_OPTIONS_PIE ${CMAKE_CXX_COMPILE_OPTIONS_PIC})
+set(TESMAR_PCH_HEADERS
+    <algorithm> <cmath> <cstdlib> <cstring> <functional> <iostream> <list> <map> <memory> <set>
+    <sstream> <string> <utility> <vector>
+    <boost/any.hpp> <boost/make_shared.hpp> <boost/shared_ptr.hpp> <boost/weak_ptr.hpp>
+    <dazozoziz/classobject.h> <dazozoziz/logserver.h> <dazozoziz/parameterlist.h>)
+
+# tesmar_use_pch(<dir>): every C++ target made below <dir> reuses the precompiled header.
+function(tesmar_use_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT target STREQUAL "tesmar_pch"
+       AND sources MATCHES "\\.cpp")
+      target_precompile_headers(${target} REUSE_FROM tesmar_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    tesmar_use_pch(${subdir})
+  endforeach()
 endfunction()

@@ -1,0 +1,1 @@
+// The owner of a precompiled header needs a source of its own; it compiles to nothing.
