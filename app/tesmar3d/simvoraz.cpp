@@ -130,6 +130,9 @@ bool SimVoraz::ProcessCmdLine(int argc, char** argv)
         {
             if (i + 1 == argc)
             {
+                GetLog()->Error() << "(SimVoraz) ERROR: the option '--host' needs a host name or "
+                                     "address after it"
+                                  << std::endl;
                 return false;
             }
             gHost = argv[i + 1];

@@ -18,6 +18,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -98,6 +99,25 @@ TEST(StartupSettings, HostAndPortReachTheLink)
         const StartupRun run = StartInChild(c.script, c.args, LinkSettings);
         ASSERT_TRUE(run.initialized) << c.name << ": " << run.outcome.Describe() << run.err;
         EXPECT_EQ(run.report, c.expected) << c.name;
+    }
+}
+
+// A host option with nothing after it stops the start and says why, once.
+TEST(StartupSettings, AHostOptionWithoutAValueIsNamed)
+{
+    const char kLine[] =
+        "(SimVoraz) ERROR: the option '--host' needs a host name or address after it\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"tesmar3d", "--host"},
+        {"tesmar3d", "--host", "10.1.2.3", "--host"},
+    };
+    for (const std::vector<std::string>& args : cases)
+    {
+        const StartupRun run = StartInChild(AgentDir::ScriptWithPort("3100"), args, LinkSettings);
+        EXPECT_FALSE(run.initialized) << args.size();
+        const std::size_t at = run.err.find(kLine);
+        EXPECT_NE(at, std::string::npos) << args.size() << ":\n" << run.err;
+        EXPECT_EQ(at, run.err.rfind(kLine)) << args.size() << ":\n" << run.err;
     }
 }
 
