@@ -244,25 +244,33 @@ struct FileText
     const std::string& fileName;
 };
 
-// The stack depths at which the file evaluations now running called Kernel#eval, outermost
-// first: the frames of those calls are no frames of the scripts.
+// The stack depths at which the file evaluations now running called eval, outermost first: the
+// frames of those calls are no frames of the scripts.
 std::vector<long> gEvalDepths;
 
-// Kernel#eval without a binding evaluates as rb_eval_string does, at the top level with the main
-// object as self, but names the file as given instead of "eval". The text ends at its first NUL
-// byte there too.
+// A copy of the top-level binding: the file's local variables are its own, as a required file's
+// are, while its methods, constants and self are the top level's. Without a binding (and in
+// rb_eval_string too) the text would see the locals of whichever script runs it. A binding made
+// in a block at the top level isolates as well, but names the file's frames "block in <main>".
+[[gnu::no_sanitize_address]] VALUE NewTopLevelBinding()
+{
+    const VALUE topLevel = rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING"));
+    return rb_funcallv(topLevel, rb_intern("dup"), 0, nullptr);
+}
+
+// Binding#eval names the file as given instead of "eval". The text ends at its first NUL byte
+// there too.
 [[gnu::no_sanitize_address]] VALUE EvalFileText(VALUE arguments)
 {
     const FileText& script = *reinterpret_cast<const FileText*>(arguments);
-    VALUE argv[] = {rb_str_new_cstr(script.text.c_str()), Qnil,
-                    rb_str_new_cstr(script.fileName.c_str())};
-    const VALUE self = rb_eval_string("self");
+    VALUE argv[] = {rb_str_new_cstr(script.text.c_str()), rb_str_new_cstr(script.fileName.c_str())};
+    const VALUE binding = NewTopLevelBinding();
     gEvalDepths.push_back(RARRAY_LEN(rb_make_backtrace()));
-    return rb_funcallv(self, rb_intern("eval"), 3, argv);
+    return rb_funcallv(binding, rb_intern("eval"), 2, argv);
 }
 
-// Whether a running file evaluation called Kernel#eval at this depth, counted from the bottom of
-// the stack.
+// Whether a running file evaluation called eval at this depth, counted from the bottom of the
+// stack.
 bool IsEvalDepth(long fromBottom)
 {
     for (const long depth : gEvalDepths)

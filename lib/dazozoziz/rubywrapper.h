@@ -33,7 +33,8 @@ bool RbCallProtected(void (*function)());
 // (RbPrintError) and the result is nil.
 VALUE RbEvalStringWrap(const std::string& text, int& error);
 VALUE RbEvalStringWrap(const std::string& text);
-// The same, with the interpreter's messages and backtraces naming fileName for the text.
+// The same, with the interpreter's messages and backtraces naming fileName for the text, and with
+// local variables of the text's own, whoever runs it.
 VALUE RbEvalStringWrap(const std::string& text, const std::string& fileName, int& error);
 
 // The callee of rb_protect for a method call; arguments is the address of an RbArguments.

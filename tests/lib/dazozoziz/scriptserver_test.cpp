@@ -347,6 +347,46 @@ TEST_F(ScriptRunTest, ScriptsRunFurtherScriptsAndGoOnAfterTheirErrors)
     EXPECT_EQ(Refreshes(), 2);
 }
 
+// A script's local variables are its own, whoever runs it; what it defines at its top level
+// (methods, constants, globals) is the top level's and reaches every later script.
+TEST_F(ScriptRunTest, ScriptFilesKeepTheirLocalsToThemselves)
+{
+    dir.Write("scope_inner.rb", R"(
+$scopetest_inner_sees = [defined?(scopetest_secret), self.equal?(TOPLEVEL_BINDING.receiver)]
+scopetest_inner = 1
+def scopetest_defined; 7; end
+ScopetestConstant = 3
+)");
+    dir.Write("scope_sibling.rb", R"(
+$scopetest_sibling_sees = [defined?(scopetest_secret), defined?(scopetest_inner)]
+$scopetest_definitions = [scopetest_defined, Object.private_method_defined?(:scopetest_defined),
+                          Object.const_get(:ScopetestConstant, false)]
+)");
+    const std::string outer = dir.Write("scope_outer.rb", R"(
+scopetest_secret = 42
+run(File.join(File.dirname(__FILE__), 'scope_inner.rb'))
+run(File.join(File.dirname(__FILE__), 'scope_sibling.rb'))
+$scopetest_outer_sees = [defined?(scopetest_inner)]
+)");
+    EXPECT_EQ(Stdout([&] { EXPECT_TRUE(script->Run(outer)); }), "");
+
+    struct Case
+    {
+        const char* global;
+        const char* inspected;
+    };
+    const Case cases[] = {
+        {"$scopetest_inner_sees", "[nil, true]"},
+        {"$scopetest_outer_sees", "[nil]"},
+        {"$scopetest_sibling_sees", "[nil, nil]"},
+        {"$scopetest_definitions", "[7, true, 3]"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(EvalString(std::string(c.global) + ".inspect"), c.inspected) << c.global;
+    }
+}
+
 // Nothing evaluated, nothing refreshed.
 TEST_F(ScriptRunTest, FilesThatCannotBeReadRunNothing)
 {
