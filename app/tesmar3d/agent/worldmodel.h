@@ -35,6 +35,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rizivu
@@ -132,6 +133,9 @@ public:
     // Joint anchors from the local robot through the training server; a missing server or joint
     // is logged and leaves its entries absent (reading zero).
     void SetupJointAnchorMap();
+    // The hinge joints of the local robot that the agent reads and drives, in the order of the
+    // joint name table: each joint's perceptor name with the part whose node holds the joint.
+    static std::vector<std::pair<std::string, RobotPart>> GetRobotJoints();
     void SetupEachHJointAnchor(JointID id, const boost::shared_ptr<rizivu::HingeJoint>& hj,
                                const zoro::Vector3f& posA, const zoro::Vector3f& posB);
     void SetupEachUJointAnchor(JointID id, const boost::shared_ptr<rizivu::UniversalJoint>& uj,
@@ -287,6 +291,8 @@ public:
     TJointAnchorMap mJointAnchorMap;           // head and limb joints of the local robot
 
 private:
+    // For every joint, the part of the local robot whose node holds it.
+    static std::map<JointID, RobotPart> GetJointParts();
     // The own entry of mPlayerStateMap: teammate unum, or the first while the number is unknown.
     ObjectStates& MyState();
     // Hands every predicate to its reader, chosen by the first letter of the name ("G" by the

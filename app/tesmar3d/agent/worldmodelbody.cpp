@@ -13,6 +13,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include <cmath>
+#include <map>
 #include <ostream>
 
 namespace
@@ -114,6 +115,16 @@ void WorldModel::SetupJointAnchorMap()
         }
         SetupEachHJointAnchor(row.id, joint, positions[row.partA], positions[row.partB]);
     }
+}
+
+std::map<JointID, RobotPart> WorldModel::GetJointParts()
+{
+    std::map<JointID, RobotPart> parts;
+    for (const AnchorRow& row : kAnchorRows)
+    {
+        parts[row.id] = row.jointPart;
+    }
+    return parts;
 }
 
 void WorldModel::SetupEachHJointAnchor(JointID id, const boost::shared_ptr<rizivu::HingeJoint>& hj,

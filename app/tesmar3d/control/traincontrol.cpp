@@ -3,6 +3,7 @@
 #include <tesmar3d/agent/behavior.h>
 #include <tesmar3d/agent/common.h>
 #include <tesmar3d/agent/requiredlink.h>
+#include <tesmar3d/agent/worldmodel.h>
 #include <tesmar3d/train/trainserver.h>
 #include <tesmar3d/utils/network.h>
 
@@ -14,6 +15,10 @@
 #include <rizivu/agentaspect/agentaspect.h>
 #include <rizivu/gamecontrolserver/baseparser.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
+#include <rizivu/physicsserver/hingejoint.h>
+#include <rizivu/physicsserver/joint.h>
+#include <rizivu/physicsserver/world.h>
+#include <rizivu/sceneserver/scene.h>
 #include <rizivu/simulationserver/simulationserver.h>
 #include <zoro/rfile.h>
 #include <zoro/wholefile.h>
@@ -22,12 +27,16 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace
 {
 
 const char kSceneMessage[] = "(scene rsg/agent/nao/nao.rsg)";
 const char kRobotFile[] = "rsg/agent/nao/nao.rsg";
+// The start-up scripts import the field, and with it the physics world in which the robot's
+// bodies and joints are made; it is named here only to say which file left the robot without one.
+const char kFieldFile[] = "rsg/field/soccerfield.rsg";
 const char kSyn[] = "(syn)";
 
 [[noreturn]] void StopUnbound(dazozoziz::LogServer& log, const char* member)
@@ -57,6 +66,38 @@ std::string ImportFailure(const boost::shared_ptr<dazozoziz::FileServer>& files,
         return "it is empty";
     }
     return "its text is not a complete scene";
+}
+
+// Whether scene holds the world that the physics nodes below it are made in: its first direct
+// child of class "World", as they look it up, with its engine world.
+bool HasPhysicsWorld(const boost::shared_ptr<rizivu::Scene>& scene)
+{
+    if (!scene)
+    {
+        return false;
+    }
+    const boost::shared_ptr<rizivu::World> world =
+        boost::dynamic_pointer_cast<rizivu::World>(scene->GetChildOfClass("World", false));
+    return world && world->GetODEWorld();
+}
+
+// What keeps the joint perceived as name from being read and driven as a hinge between two
+// parts, as "no ..."; empty when nothing does.
+std::string JointLack(const std::string& name, const boost::shared_ptr<rizivu::Joint>& joint)
+{
+    if (!joint)
+    {
+        return "no joint '" + name + "'";
+    }
+    if (!boost::dynamic_pointer_cast<rizivu::HingeJoint>(joint))
+    {
+        return "no hinge joint '" + name + "'";
+    }
+    if (!joint->GetBody(rizivu::Joint::BI_FIRST) || !joint->GetBody(rizivu::Joint::BI_SECOND))
+    {
+        return "no joint '" + name + "' attached to two bodies";
+    }
+    return std::string();
 }
 
 } // namespace
@@ -139,33 +180,60 @@ void TrainControl::InitSimulation()
         mNetwork->PutMessage(kSceneMessage);
     }
     // Without its body the agent knows nothing of itself and, in debug mode, has nothing to move:
-    // the run ends before its first pass.
-    if (!ConnectLocally())
+    // the run ends before its first pass. Taken before the line starts: finding out why logs on
+    // the same stream.
+    const std::string lack = ConnectLocally();
+    if (!lack.empty())
     {
         mRobotMissing = true;
-        // Taken first: the file server logs on the same stream.
-        const std::string reason = ImportFailure(GetFile(), kRobotFile);
-        GetLog()->Error() << "(TrainControl) ERROR: cannot import the robot scene file '"
-                          << kRobotFile << "': " << reason << "; the agent has no body and stops"
+        GetLog()->Error() << "(TrainControl) ERROR: " << lack << "; the agent has no body and stops"
                           << std::endl;
         EndRun();
     }
 }
 
-bool TrainControl::ConnectLocally()
+std::string TrainControl::ConnectLocally()
 {
     if (!mGameControlServer)
     {
-        return true;
+        return std::string();
     }
     mGameControlServer->AgentConnect(mId);
     const boost::shared_ptr<rizivu::AgentAspect> aspect = mGameControlServer->GetAgentAspect(mId);
     if (!aspect)
     {
-        return true;
+        return std::string();
     }
-    return aspect->ImportScene(
-        kRobotFile, boost::shared_ptr<dazozoziz::ParameterList>(new dazozoziz::ParameterList()));
+    if (!aspect->ImportScene(kRobotFile, boost::shared_ptr<dazozoziz::ParameterList>(
+                                             new dazozoziz::ParameterList())))
+    {
+        return std::string("cannot import the robot scene file '") + kRobotFile +
+               "': " + ImportFailure(GetFile(), kRobotFile);
+    }
+    return RobotLack(*aspect);
+}
+
+// Without a world the robot's bodies and joints were made without physics. Each joint is looked
+// up as the world model looks it up, through the training server, as the joint of the part that
+// holds it; the world model reads it as a hinge, and the joint effectors drive it and wake its
+// first body.
+std::string TrainControl::RobotLack(rizivu::AgentAspect& aspect)
+{
+    if (!HasPhysicsWorld(aspect.GetScene()))
+    {
+        return std::string("the field scene file '") + kFieldFile +
+               "' gave the robot no physics world";
+    }
+    for (const std::pair<std::string, RobotPart>& joint : WorldModel::GetRobotJoints())
+    {
+        const std::string lack =
+            JointLack(joint.first, mTrainServer->GetRobotPartJoint(joint.second));
+        if (!lack.empty())
+        {
+            return std::string("the robot scene file '") + kRobotFile + "' gave the robot " + lack;
+        }
+    }
+    return std::string();
 }
 
 void TrainControl::DoneSimulation()

@@ -17,6 +17,7 @@
 
 namespace rizivu
 {
+class AgentAspect;
 class GameControlServer;
 class SimulationServer;
 } // namespace rizivu
@@ -42,7 +43,8 @@ public:
     void OnUnlink() override;
 
     int GetPlayerId() const { return mId; }
-    // Whether the robot scene file failed to import at the start of the simulation.
+    // Whether the start of the simulation left the agent without its body: the robot scene file
+    // failed to import, or the robot lacks what the agent reads and drives.
     bool RobotMissing() const { return mRobotMissing; }
 
 private:
@@ -50,9 +52,12 @@ private:
     // The agent node path of this node's id: gServerPath + gTeamName + mId.
     std::string AgentPath() const;
     void BindServers();
-    // false when the robot could not be imported; skipped without a game control server or an
-    // agent aspect, which start-up always provides.
-    bool ConnectLocally();
+    // Why the agent has no body in the local simulation; empty when it has one, and when there
+    // is no game control server or agent aspect to connect to, which start-up always provides.
+    std::string ConnectLocally();
+    // What the imported robot lacks of the physics world and the hinge joints that the agent
+    // reads and drives; empty when it lacks nothing.
+    std::string RobotLack(rizivu::AgentAspect& aspect);
     // Quit when the simulation server is bound, else the missing server's line.
     void EndRun();
 

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -287,6 +289,89 @@ TEST(TrainControl, ExitRequestEndsAWaitForTheRestOfAFrame)
     ASSERT_TRUE(run.initialized) << run.outcome.Describe() << run.err;
     EXPECT_EQ(run.report, "ended in time");
     EXPECT_EQ(run.err.find("(GetMessage)"), std::string::npos) << run.err;
+}
+
+// The right foot's joint, the last one the agent reads, in the working directory's robot file:
+// from its node to the end of the effector inside it.
+const char kRobotFile[] = "rsg/agent/nao/nao.rsg";
+const char kFootJointStart[] = "(node HingeJoint";
+const char kFootJointEnd[] = "(setName rle6)))";
+
+void ReplaceFootJoint(const std::function<std::string(std::string joint)>& replacement)
+{
+    std::ifstream in(kRobotFile);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    const std::size_t start = text.find(kFootJointStart, text.find("(setName rfoot)"));
+    const std::size_t end = text.find(kFootJointEnd, start) + sizeof(kFootJointEnd) - 1;
+    text.replace(start, end - start, replacement(text.substr(start, end - start)));
+    std::ofstream(kRobotFile, std::ios::trunc) << text;
+}
+
+// The lines of text that start with prefix, each with its line end.
+std::string LinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::istringstream in(text);
+    std::string lines;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+        {
+            lines += line + "\n";
+        }
+    }
+    return lines;
+}
+
+std::string NoBodyLine(const std::string& lack)
+{
+    return "(TrainControl) ERROR: the robot scene file 'rsg/agent/nao/nao.rsg' gave the robot " +
+           lack + "; the agent has no body and stops\n";
+}
+
+struct RobotJointCase
+{
+    const char* name;
+    std::function<std::string(std::string joint)> replacement;
+    const char* report;
+    std::string lines; // the cycle node's
+};
+
+// Every joint the agent reads and drives is checked, down to the last: it must exist, be a hinge
+// and link two bodies.
+TEST(TrainControl, ARobotWithoutAHingeJointBetweenTwoBodiesEndsTheRun)
+{
+    const std::vector<RobotJointCase> cases = {
+        {"the project's robot", [](std::string joint) { return joint; }, "body plays", ""},
+        {"no foot joint", [](std::string) { return std::string(); }, "no body ends",
+         NoBodyLine("no joint 'rlj6'")},
+        {"a fixed foot joint",
+         [](std::string) {
+             return "(node FixedJoint (setName joint) (attach ../physics ../../rankle/physics))"s;
+         },
+         "no body ends", NoBodyLine("no hinge joint 'rlj6'")},
+        {"a foot joint on the ground only",
+         [](std::string joint) {
+             const std::string ankle = "../../rankle/physics";
+             return joint.replace(joint.find(ankle), ankle.size(), "../../nosuchpart/physics");
+         },
+         "no body ends", NoBodyLine("no joint 'rlj6' attached to two bodies")},
+    };
+    for (const RobotJointCase& c : cases)
+    {
+        const StartupRun run = StartInChild(DebugScript(), {"tesmar3d"}, [&c](SimVoraz& app) {
+            ReplaceFootJoint(c.replacement);
+            app.GetSimulationServer()->Init(0, nullptr);
+            const bool missing = Find<TrainControl>(app, kNodePath)->RobotMissing();
+            return std::string(missing ? "no body" : "body") +
+                   (rizivu::SimulationServer::WantsToQuit() ? " ends" : " plays");
+        });
+        ASSERT_TRUE(run.initialized) << c.name << ": " << run.outcome.Describe() << run.err;
+        EXPECT_EQ(run.report, c.report) << c.name;
+        EXPECT_EQ(LinesStartingWith(run.err, "(TrainControl)"), c.lines) << c.name << ":\n"
+                                                                         << run.err;
+    }
 }
 
 TEST(TrainControl, SecondNodeFindsNoBehaviorAndEndsTheProgram)

@@ -378,63 +378,88 @@ bool HasOnce(const std::string& text, const std::string& part)
     return at != std::string::npos && text.find(part, at + 1) == std::string::npos;
 }
 
-// Without its body the agent stops before its first pass, in both modes, and says why.
+// A working directory that leaves the agent without its body in one way, and the line that says
+// why.
+struct NoBodyCase
+{
+    std::string name;
+    std::function<void(const std::string& dir)> breakDir;
+    std::string line;
+};
+
+// Without its body the agent stops before its first pass, in both modes, and says why once. No
+// pass runs, so none of the lines that every pass would write without a body follows.
+void ExpectRunEndsBeforeTheFirstPass(const NoBodyCase& c)
+{
+    AgentDir debugDir(AgentDir::DebugScript());
+    c.breakDir(debugDir.Path());
+    ProgramRunner debug(Program("all"), debugDir.Path(), {"tesmar3d-all"});
+    ASSERT_TRUE(debug.Start());
+    ASSERT_TRUE(debug.Wait(kRunLimit)) << c.name;
+
+    EXPECT_EQ(debug.ExitStatus(), 1) << c.name;
+    EXPECT_TRUE(HasOnce(debug.Stderr(), c.line)) << c.name << "\n" << debug.Stderr();
+    EXPECT_NE(debug.Stdout().find("(SimulationServer) leaving runloop at t=0\n"), std::string::npos)
+        << c.name;
+    EXPECT_EQ(debug.Stdout().find("No effector registered"), std::string::npos) << c.name;
+    EXPECT_EQ(debug.Stderr().find("(WorldModel) ERROR"), std::string::npos) << c.name;
+
+    FakeServer server;
+    server.ReadFrame().WriteFrame(perception::kKickoff).ReadFrame();
+    AgentDir networkDir(PortScript(server.GetPort()));
+    c.breakDir(networkDir.Path());
+    server.Start();
+    ProgramRunner network(Program("all"), networkDir.Path(), {"tesmar3d-all"});
+    ASSERT_TRUE(network.Start());
+    ASSERT_TRUE(network.Wait(kRunLimit)) << c.name;
+
+    EXPECT_EQ(server.Wait(), kSceneFrame) << c.name;
+    EXPECT_EQ(network.ExitStatus(), 1) << c.name;
+    EXPECT_TRUE(HasOnce(network.Stderr(), c.line)) << c.name << "\n" << network.Stderr();
+    EXPECT_NE(network.Stdout().find("(SimulationServer) leaving runloop at t=0\n"),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(network.Stderr().find("(WorldModel) ERROR"), std::string::npos) << c.name;
+}
+
 TEST(ProgramRobot, ARobotThatCannotBeImportedEndsTheRunBeforeTheFirstPass)
 {
     for (const BrokenRobotCase& c : BrokenRobots())
     {
-        AgentDir debugDir(AgentDir::DebugScript());
-        c.breakFile(debugDir.Path() + "/rsg/agent/nao/nao.rsg");
-        ProgramRunner debug(Program("all"), debugDir.Path(), {"tesmar3d-all"});
-        ASSERT_TRUE(debug.Start());
-        ASSERT_TRUE(debug.Wait(kRunLimit)) << c.name;
-
-        EXPECT_EQ(debug.ExitStatus(), 1) << c.name;
-        EXPECT_TRUE(HasOnce(debug.Stderr(), RobotLine(c.reason))) << c.name << "\n"
-                                                                  << debug.Stderr();
-        EXPECT_NE(debug.Stdout().find("(SimulationServer) leaving runloop at t=0\n"),
-                  std::string::npos)
-            << c.name;
-        EXPECT_EQ(debug.Stdout().find("No effector registered"), std::string::npos) << c.name;
-
-        FakeServer server;
-        server.ReadFrame().WriteFrame(perception::kKickoff).ReadFrame();
-        AgentDir networkDir(PortScript(server.GetPort()));
-        c.breakFile(networkDir.Path() + "/rsg/agent/nao/nao.rsg");
-        server.Start();
-        ProgramRunner network(Program("all"), networkDir.Path(), {"tesmar3d-all"});
-        ASSERT_TRUE(network.Start());
-        ASSERT_TRUE(network.Wait(kRunLimit)) << c.name;
-
-        EXPECT_EQ(server.Wait(), kSceneFrame) << c.name;
-        EXPECT_EQ(network.ExitStatus(), 1) << c.name;
-        EXPECT_TRUE(HasOnce(network.Stderr(), RobotLine(c.reason))) << c.name << "\n"
-                                                                    << network.Stderr();
+        ExpectRunEndsBeforeTheFirstPass(
+            {c.name, [&c](const std::string& dir) { c.breakFile(dir + "/rsg/agent/nao/nao.rsg"); },
+             RobotLine(c.reason)});
     }
 }
 
-// The field is not the agent's body: without it the agent still plays.
-TEST(ProgramRobot, AFieldThatCannotBeImportedLeavesTheRunGoing)
+// The field holds the physics world that the robot is built in: without it the robot has no
+// physics; a robot scene file that holds no robot imports and still gives the agent no body.
+TEST(ProgramRobot, AFieldOrRobotSceneThatGivesTheRobotNoBodyEndsTheRunBeforeTheFirstPass)
 {
-    AgentDir dir(AgentDir::DebugScript());
-    const std::string field = dir.Path() + "/rsg/field/soccerfield.rsg";
-    const std::string text = ReadBytes(field);
-    WriteBytes(field, text.substr(0, text.size() / 2));
-    ProgramRunner program(Program("all"), dir.Path(), {"tesmar3d-all"});
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(program.WaitForStdout("(SimulationServer) running in single thread", kRunLimit))
-        << program.Stderr();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    program.Signal(SIGINT);
-    ASSERT_TRUE(program.Wait(kRunLimit));
-
-    EXPECT_EQ(program.ExitStatus(), 0) << program.Stderr();
-    EXPECT_NE(program.Stderr().find("(SceneServer) ERROR: cannot import scene file "
-                                    "'rsg/field/soccerfield.rsg'\n"),
-              std::string::npos)
-        << program.Stderr();
-    EXPECT_EQ(program.Stdout().find("leaving runloop at t=0\n"), std::string::npos);
-    EXPECT_EQ(program.Stderr().find("(TrainControl) ERROR"), std::string::npos);
+    const std::string field = "/rsg/field/soccerfield.rsg";
+    const std::string noWorld = "(TrainControl) ERROR: the field scene file "
+                                "'rsg/field/soccerfield.rsg' gave the robot no physics world; "
+                                "the agent has no body and stops\n";
+    const std::vector<NoBodyCase> cases = {
+        {"missing field", [&](const std::string& dir) { std::filesystem::remove(dir + field); },
+         noWorld},
+        {"cut field",
+         [&](const std::string& dir) {
+             const std::string text = ReadBytes(dir + field);
+             WriteBytes(dir + field, text.substr(0, text.size() / 2));
+         },
+         noWorld},
+        {"field scene as the robot",
+         [&](const std::string& dir) {
+             WriteBytes(dir + "/rsg/agent/nao/nao.rsg", ReadBytes(dir + field));
+         },
+         "(TrainControl) ERROR: the robot scene file 'rsg/agent/nao/nao.rsg' gave the robot no "
+         "joint 'hj1'; the agent has no body and stops\n"},
+    };
+    for (const NoBodyCase& c : cases)
+    {
+        ExpectRunEndsBeforeTheFirstPass(c);
+    }
 }
 
 // A listener that no one may reach: in debug mode the program makes no connection.
