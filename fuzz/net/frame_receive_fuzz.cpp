@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,17 @@ int Listen()
     return fd;
 }
 
+// The fuzzer's timeout alarm (SIGALRM, caught) interrupts calls that wait.
+int Accept()
+{
+    int fd;
+    do
+    {
+        fd = accept(gListener, nullptr, nullptr);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 void Play(int fd, const std::uint8_t* data, std::size_t size)
 {
     std::size_t sent = 0;
@@ -45,6 +57,11 @@ void Play(int fd, const std::uint8_t* data, std::size_t size)
     {
         // The link may stop reading early (a too long frame) and close: the send then fails.
         const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        // The alarm came before any byte left: the input must still arrive whole.
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
         if (n <= 0)
         {
             break;
@@ -73,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::abort();
     }
-    const int server = accept(gListener, nullptr, nullptr);
+    const int server = Accept();
     if (server < 0)
     {
         std::abort();

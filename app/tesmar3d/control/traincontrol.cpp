@@ -176,8 +176,13 @@ void TrainControl::InitSimulation()
     // A failed start shows at the first receive, which ends the run.
     if (mNetwork)
     {
-        mNetwork->Init();
-        mNetwork->PutMessage(kSceneMessage);
+        const bool connected = mNetwork->Init();
+        // An exit request that broke the connect off leaves nothing to announce, and no failed
+        // send to report.
+        if (connected || !rizivu::SimulationServer::WantsToQuit())
+        {
+            mNetwork->PutMessage(kSceneMessage);
+        }
     }
     // Without its body the agent knows nothing of itself and, in debug mode, has nothing to move:
     // the run ends before its first pass. Taken before the line starts: finding out why logs on

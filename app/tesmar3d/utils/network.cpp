@@ -5,6 +5,7 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -54,10 +55,19 @@ bool Network::Init()
     try
     {
         const Addr server(static_cast<Addr::PortType>(mPort & 0xFFFF), mHost);
-        if (!mSocket.connect(server))
+        int err = mSocket.connect(server) ? 0 : errno;
+        // The process catches signals that do not end the run (the interpreter's among them).
+        if (err == EINTR)
         {
-            const int err = errno;
-            std::cerr << "connection failed with: '" << std::strerror(err) << "'" << std::endl;
+            err = AwaitConnection();
+        }
+        if (err != 0)
+        {
+            // An exit request is no failure: the run ends without a word from the link.
+            if (err != EINTR)
+            {
+                std::cerr << "connection failed with: '" << std::strerror(err) << "'" << std::endl;
+            }
             mSocket.close();
             return false;
         }
@@ -73,6 +83,32 @@ bool Network::Init()
 
     mConnected = true;
     return true;
+}
+
+int Network::AwaitConnection()
+{
+    pollfd wait = {mSocket.getFD(), POLLOUT, 0};
+    // In slices, as in SelectInput: the exit request may come while the server keeps us waiting.
+    while (!QuitRequested())
+    {
+        const int ready = poll(&wait, 1, kWaitSliceMs);
+        if (ready > 0)
+        {
+            // Writable means the attempt has ended; its outcome is the socket's pending error.
+            int err = 0;
+            socklen_t size = sizeof(err);
+            if (getsockopt(mSocket.getFD(), SOL_SOCKET, SO_ERROR, &err, &size) != 0)
+            {
+                return errno;
+            }
+            return err;
+        }
+        if (ready < 0 && errno != EINTR)
+        {
+            return errno;
+        }
+    }
+    return EINTR;
 }
 
 void Network::Done()

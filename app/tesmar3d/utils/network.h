@@ -27,7 +27,9 @@ public:
     // The socket is created and opened here, unconnected.
     Network();
 
-    // Binds to any local address, then connects to the host and port set now.
+    // Binds to any local address, then connects to the host and port set now. A signal that
+    // interrupts the connect does not end it: the attempt goes on until it completes, or until
+    // the quit request, looked at as SelectInput does, ends it quietly with false.
     bool Init();
     void Done();
     // Blocks until the socket is readable. false once the quit request is set (looked at before
@@ -57,6 +59,9 @@ public:
     void OnLink() override;
 
 private:
+    // Waits for a connect that a signal interrupted, which the system carries on. Returns the
+    // error number of the attempt: 0 once connected, EINTR when the quit request came first.
+    int AwaitConnection();
     // false when the header could not be read; the failure has been reported where needed.
     bool ReadHeader(char* area);
     bool ReadPayload(char* payload, std::size_t length);

@@ -1,5 +1,6 @@
 // The agent programs as child processes against the scripted stand-in server.
 #include <support/agentdir.h>
+#include <support/busylistener.h>
 #include <support/fakeserver.h>
 #include <support/perceptionmessages.h>
 #include <support/programrunner.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +29,7 @@ namespace
 {
 
 using tesmar3d_test::AgentDir;
+using tesmar3d_test::BusyListener;
 using tesmar3d_test::FakeServer;
 using tesmar3d_test::ProgramRunner;
 using namespace std::string_literals;
@@ -286,6 +289,49 @@ TEST(ProgramRun, OversizedFrameEndsTheRunAfterOneMoreReply)
     EXPECT_EQ(program.ExitStatus(), 0);
     EXPECT_NE(program.Stderr().find("too long message; aborting\n"), std::string::npos);
     EXPECT_EQ(frames.size(), 3u);
+}
+
+// A busy server keeps the player's connect waiting; the interpreter's SIGCHLD handler breaks the
+// call off, not the attempt.
+TEST(ProgramRun, ASignalWhileTheConnectWaitsLeavesItGoing)
+{
+    auto server = std::make_unique<BusyListener>();
+    AgentDir dir(PortScript(server->GetPort()));
+    ProgramRunner program(Program("all"), dir.Path(), {"tesmar3d-all", "--host", "127.0.0.1"});
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(server->WaitForConnectingClient(kRunLimit)) << program.Stderr();
+    program.Signal(SIGCHLD);
+    server->MakeRoom();
+    // The player's retries come 1 s and 3 s after its first try.
+    ASSERT_TRUE(server->AcceptClient(std::chrono::seconds(10))) << program.Stderr();
+    EXPECT_EQ(server->Receive(kSceneFrame.size(), kRunLimit), kSceneFrame) << program.Stderr();
+    server.reset();
+    ASSERT_TRUE(program.Wait(kRunLimit));
+
+    EXPECT_EQ(program.ExitStatus(), 0) << program.Stderr();
+    EXPECT_EQ(program.Stderr().find("connection failed"), std::string::npos) << program.Stderr();
+}
+
+TEST(ProgramRun, SigintWhileTheConnectWaitsEndsQuietly)
+{
+    BusyListener server;
+    AgentDir dir(PortScript(server.GetPort()));
+    ProgramRunner program(Program("all"), dir.Path(), {"tesmar3d-all", "--host", "127.0.0.1"});
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(server.WaitForConnectingClient(kRunLimit)) << program.Stderr();
+    program.Signal(SIGINT);
+    // The server never makes room: a connect left waiting would outlast this by far.
+    ASSERT_TRUE(program.Wait(std::chrono::seconds(5)));
+
+    // The link never connected: the run still counts as failed.
+    EXPECT_EQ(program.ExitStatus(), 1);
+    EXPECT_NE(program.Stdout().find("(SimulationServer) caught SIGINT. exiting."),
+              std::string::npos)
+        << program.Stdout();
+    for (const char* failure : {"connection failed", "(PutMessage) ERROR", "(GetMessage) ERROR"})
+    {
+        EXPECT_EQ(program.Stderr().find(failure), std::string::npos) << program.Stderr();
+    }
 }
 
 struct FailedLinkCase

@@ -4,6 +4,7 @@
 
 #include <net/socket.h>
 #include <net/tcpsocket.h>
+#include <support/busylistener.h>
 #include <support/fakeserver.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 namespace
 {
 
+using tesmar3d_test::BusyListener;
 using tesmar3d_test::FakeServer;
 using namespace std::string_literals;
 
@@ -363,6 +365,84 @@ TEST(NetworkTest, SignalWithoutQuitRequestResumesTheWait)
         EXPECT_EQ(msg, expected.msg);
         EXPECT_EQ(err, expected.err);
         link.Finish();
+    }
+    sigaction(SIGCHLD, &previous, nullptr);
+}
+
+// A busy server keeps the connect waiting. The caught signal breaks off the call, not the
+// attempt, whose own outcome counts; only the quit request ends the wait early.
+TEST(NetworkTest, SignalDuringTheConnectLeavesTheAttemptGoing)
+{
+    struct sigaction handler = {};
+    handler.sa_handler = CatchSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGCHLD, &handler, &previous), 0);
+
+    const std::chrono::seconds limit(10);
+    const struct
+    {
+        const char* what;
+        std::function<void(BusyListener&, std::atomic<bool>& quit)> afterSignal;
+        bool connected;
+        std::string err;
+    } cases[] = {
+        {"the server makes room", [](BusyListener& s, std::atomic<bool>&) { s.MakeRoom(); }, true,
+         ""},
+        {"the server stops listening", [](BusyListener& s, std::atomic<bool>&) { s.Close(); },
+         false, "connection failed with: 'Connection refused'\n"},
+        {"the run is to end", [](BusyListener&, std::atomic<bool>& quit) { quit = true; }, false,
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BusyListener server;
+        Network network;
+        network.SetPort(server.GetPort());
+        std::atomic<bool> quit(false);
+        network.SetQuitQuery([&quit] { return quit.load(); });
+
+        const pthread_t connecting = pthread_self();
+        bool seen = false;
+        std::thread interrupter(
+            [&]
+            {
+                seen = server.WaitForConnectingClient(limit);
+                if (!seen)
+                {
+                    server.Close(); // lets the connect end, so the test fails instead of hanging
+                    return;
+                }
+                pthread_kill(connecting, SIGCHLD);
+                c.afterSignal(server, quit);
+            });
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = network.Init();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        interrupter.join();
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(ok, c.connected);
+        EXPECT_EQ(network.WasConnected(), c.connected);
+        EXPECT_EQ(err, c.err);
+        if (quit)
+        {
+            // The server never makes room: only the request can have ended the wait.
+            EXPECT_LT(waited, std::chrono::seconds(1));
+        }
+        if (ok)
+        {
+            ASSERT_TRUE(server.AcceptClient(limit));
+            EXPECT_TRUE(network.PutMessage("(a)"));
+            EXPECT_EQ(server.Receive(7, limit), "\x00\x00\x00\x03(a)"s);
+        }
+        else
+        {
+            EXPECT_FALSE(network.SelectInput()); // closed
+        }
     }
     sigaction(SIGCHLD, &previous, nullptr);
 }
