@@ -315,15 +315,41 @@ TEST(NetworkTest, QuitRequestEndsAWaitQuietly)
 
 extern "C" void CatchSignal(int) {}
 
+// Catches the signal, without SA_RESTART, as the running program catches the interpreter's
+// signals, for as long as the object lives.
+class CaughtSignal
+{
+public:
+    explicit CaughtSignal(int signal) : mSignal(signal)
+    {
+        struct sigaction handler = {};
+        handler.sa_handler = CatchSignal;
+        sigemptyset(&handler.sa_mask);
+        mInstalled = sigaction(mSignal, &handler, &mPrevious) == 0;
+    }
+    ~CaughtSignal()
+    {
+        if (mInstalled)
+        {
+            sigaction(mSignal, &mPrevious, nullptr);
+        }
+    }
+    CaughtSignal(const CaughtSignal&) = delete;
+    CaughtSignal& operator=(const CaughtSignal&) = delete;
+    bool Installed() const { return mInstalled; }
+
+private:
+    int mSignal;
+    struct sigaction mPrevious = {};
+    bool mInstalled = false;
+};
+
 // The running program catches signals that do not end it (the interpreter's SIGCHLD and
 // SIGVTALRM): the frame still arrives whole.
 TEST(NetworkTest, SignalWithoutQuitRequestResumesTheWait)
 {
-    struct sigaction handler = {};
-    handler.sa_handler = CatchSignal;
-    sigemptyset(&handler.sa_mask);
-    struct sigaction previous = {};
-    ASSERT_EQ(sigaction(SIGCHLD, &handler, &previous), 0);
+    const CaughtSignal caught(SIGCHLD);
+    ASSERT_TRUE(caught.Installed());
 
     const ReceiveCase cases[] = {
         {"waiting for a header",
@@ -366,18 +392,14 @@ TEST(NetworkTest, SignalWithoutQuitRequestResumesTheWait)
         EXPECT_EQ(err, expected.err);
         link.Finish();
     }
-    sigaction(SIGCHLD, &previous, nullptr);
 }
 
 // A busy server keeps the connect waiting. The caught signal breaks off the call, not the
 // attempt, whose own outcome counts; only the quit request ends the wait early.
 TEST(NetworkTest, SignalDuringTheConnectLeavesTheAttemptGoing)
 {
-    struct sigaction handler = {};
-    handler.sa_handler = CatchSignal;
-    sigemptyset(&handler.sa_mask);
-    struct sigaction previous = {};
-    ASSERT_EQ(sigaction(SIGCHLD, &handler, &previous), 0);
+    const CaughtSignal caught(SIGCHLD);
+    ASSERT_TRUE(caught.Installed());
 
     const std::chrono::seconds limit(10);
     const struct
@@ -444,7 +466,6 @@ TEST(NetworkTest, SignalDuringTheConnectLeavesTheAttemptGoing)
             EXPECT_FALSE(network.SelectInput()); // closed
         }
     }
-    sigaction(SIGCHLD, &previous, nullptr);
 }
 
 } // namespace
