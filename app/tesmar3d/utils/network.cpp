@@ -87,28 +87,47 @@ bool Network::Init()
 
 int Network::AwaitConnection()
 {
-    pollfd wait = {mSocket.getFD(), POLLOUT, 0};
-    // In slices, as in SelectInput: the exit request may come while the server keeps us waiting.
+    short events = 0;
+    const int ready = WaitFor(POLLOUT, events);
+    if (ready == 0)
+    {
+        return EINTR;
+    }
+    if (ready < 0)
+    {
+        return errno;
+    }
+    // Writable means the attempt has ended; its outcome is the socket's pending error.
+    int err = 0;
+    socklen_t size = sizeof(err);
+    if (getsockopt(mSocket.getFD(), SOL_SOCKET, SO_ERROR, &err, &size) != 0)
+    {
+        return errno;
+    }
+    return err;
+}
+
+int Network::WaitFor(short events, short& seen) const
+{
+    // poll, not select: a descriptor numbered FD_SETSIZE or above would write past an fd_set.
+    pollfd wait = {mSocket.getFD(), events, 0};
+    // In slices: an exit request made by a signal handled just before poll starts, or while the
+    // server keeps us waiting, would otherwise wait for the server.
     while (!QuitRequested())
     {
         const int ready = poll(&wait, 1, kWaitSliceMs);
         if (ready > 0)
         {
-            // Writable means the attempt has ended; its outcome is the socket's pending error.
-            int err = 0;
-            socklen_t size = sizeof(err);
-            if (getsockopt(mSocket.getFD(), SOL_SOCKET, SO_ERROR, &err, &size) != 0)
-            {
-                return errno;
-            }
-            return err;
+            seen = wait.revents;
+            return ready;
         }
+        // The process catches signals that do not end the run (the interpreter's among them).
         if (ready < 0 && errno != EINTR)
         {
-            return errno;
+            return -1;
         }
     }
-    return EINTR;
+    return 0;
 }
 
 void Network::Done()
@@ -122,25 +141,9 @@ bool Network::SelectInput()
     {
         return false;
     }
-    // poll, not select: a descriptor numbered FD_SETSIZE or above would write past an fd_set.
-    pollfd wait = {mSocket.getFD(), POLLIN, 0};
-    // In slices: an exit request made by a signal handled just before poll starts would
-    // otherwise wait for the server's next bytes.
-    while (!QuitRequested())
-    {
-        const int ready = poll(&wait, 1, kWaitSliceMs);
-        if (ready > 0)
-        {
-            // A hang-up or a pending error is readable too: the read that follows reports it.
-            return (wait.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-        }
-        // The process catches signals that do not end the run (the interpreter's among them).
-        if (ready < 0 && errno != EINTR)
-        {
-            return false;
-        }
-    }
-    return false;
+    short seen = 0;
+    // A hang-up or a pending error is readable too: the read that follows reports it.
+    return WaitFor(POLLIN, seen) > 0 && (seen & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 bool Network::PutMessage(const std::string& msg)

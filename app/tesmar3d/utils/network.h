@@ -62,6 +62,10 @@ private:
     // Waits for a connect that a signal interrupted, which the system carries on. Returns the
     // error number of the attempt: 0 once connected, EINTR when the quit request came first.
     int AwaitConnection();
+    // Waits for the socket to show one of events, looking at the quit request at least every
+    // kWaitSliceMs; signals that leave it unset resume the wait. Returns > 0 with seen set, 0 once
+    // the quit request is set, -1 with errno when the wait fails.
+    int WaitFor(short events, short& seen) const;
     // false when the header could not be read; the failure has been reported where needed.
     bool ReadHeader(char* area);
     bool ReadPayload(char* payload, std::size_t length);
