@@ -164,11 +164,10 @@ void WorldModel::SetupJointIDMap()
 
 std::vector<std::pair<std::string, RobotPart>> WorldModel::GetRobotJoints()
 {
-    const std::map<JointID, RobotPart> parts = GetJointParts();
     std::vector<std::pair<std::string, RobotPart>> joints;
     for (const auto& row : kJointNames)
     {
-        joints.emplace_back(row.first, parts.at(row.second));
+        joints.emplace_back(row.first, JointPart(row.second));
     }
     return joints;
 }

@@ -291,8 +291,8 @@ public:
     TJointAnchorMap mJointAnchorMap;           // head and limb joints of the local robot
 
 private:
-    // For every joint, the part of the local robot whose node holds it.
-    static std::map<JointID, RobotPart> GetJointParts();
+    // The part of the local robot whose node holds the joint.
+    static RobotPart JointPart(JointID id);
     // The own entry of mPlayerStateMap: teammate unum, or the first while the number is unknown.
     ObjectStates& MyState();
     // Hands every predicate to its reader, chosen by the first letter of the name ("G" by the

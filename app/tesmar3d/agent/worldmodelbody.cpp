@@ -13,7 +13,6 @@
 #include <boost/pointer_cast.hpp>
 
 #include <cmath>
-#include <map>
 #include <ostream>
 
 namespace
@@ -117,14 +116,17 @@ void WorldModel::SetupJointAnchorMap()
     }
 }
 
-std::map<JointID, RobotPart> WorldModel::GetJointParts()
+RobotPart WorldModel::JointPart(JointID id)
 {
-    std::map<JointID, RobotPart> parts;
     for (const AnchorRow& row : kAnchorRows)
     {
-        parts[row.id] = row.jointPart;
+        if (row.id == id)
+        {
+            return row.jointPart;
+        }
     }
-    return parts;
+    // An unknown part holds no joint: a joint missing from the table reads as missing.
+    return static_cast<RobotPart>(0);
 }
 
 void WorldModel::SetupEachHJointAnchor(JointID id, const boost::shared_ptr<rizivu::HingeJoint>& hj,

@@ -18,8 +18,8 @@
 #include <boost/pointer_cast.hpp>
 
 #include <algorithm>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <sstream>
