@@ -12,8 +12,12 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <limits>
+#include <pthread.h>
 #include <ruby.h>
 #include <string>
 
@@ -198,9 +202,50 @@ VALUE Dispatch(const boost::shared_ptr<Leaf>& object, const std::string& functio
                       });
 }
 
+// A nested run takes machine stack that the interpreter does not weigh before it calls run (the
+// file's reading, compiling and evaluation): a script that runs itself would overflow the stack
+// long before the interpreter's own limit. So a run is refused, as the interpreter refuses a call
+// too deep, once less than this is left: room for the scripts still running to report the error
+// and go on.
+const std::size_t kNestedRunRoom = std::size_t(256) * 1024; // bytes
+
+// The bytes between this frame and the lowest address to which this thread's stack may grow (for
+// the main thread the system takes the stack size limit in force now); unbounded when the system
+// does not tell.
+std::size_t MachineStackRoom()
+{
+    const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+    {
+        return unbounded;
+    }
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known)
+    {
+        return unbounded;
+    }
+    const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(lowest);
+    return here > end ? here - end : 0;
+}
+
+// Left by the interpreter's longjmp when it raises.
+[[gnu::no_sanitize_address]] void CheckRoomForNestedRun()
+{
+    if (MachineStackRoom() < kNestedRunRoom)
+    {
+        rb_raise(rb_eSysStackError, "stack level too deep");
+    }
+}
+
 [[gnu::no_sanitize_address]] VALUE run(VALUE /*self*/, VALUE file)
 {
     const char* fileName = StringValueCStr(file);
+    CheckRoomForNestedRun();
     return CallSafely("run",
                       [fileName](CoreContext& context)
                       {

@@ -1,5 +1,6 @@
 #include "scripttestsupport.h"
 
+#include "../../support/childprocess.h"
 #include "../../support/tempdir.h"
 
 #include <dazozoziz/cachedpath.h>
@@ -21,13 +22,16 @@
 #include <boost/shared_ptr.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ruby.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -345,6 +349,68 @@ TEST_F(ScriptRunTest, ScriptsRunFurtherScriptsAndGoOnAfterTheirErrors)
     EXPECT_EQ(out.rfind("#<RuntimeError: inner>\n", 0), 0u) << out;
     EXPECT_EQ(Eval("$runtest_after").Get(), INT2FIX(2));
     EXPECT_EQ(Refreshes(), 2);
+}
+
+// Every nested run takes machine stack of its own. Nesting as deep as a start-up's goes on as
+// before; a script that runs itself ends in one script error, raised at the innermost run, and
+// every run before it returns, whatever the size of the stack. A small one reaches the limit in
+// few levels.
+TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsOut)
+{
+    const std::string nested =
+        dir.Write("nested.rb", "$stacktest_nested = ($stacktest_nested || 0) + 1\n"
+                               "run(__FILE__) if $stacktest_nested < 50\n");
+    const std::string itself =
+        dir.Write("itself.rb", "$stacktest_depth = ($stacktest_depth || 0) + 1\nrun(__FILE__)\n");
+    const std::string outer = dir.Write("outer.rb", "run('" + nested + "')\nrun('" + itself +
+                                                        "')\n"
+                                                        "$stacktest_after = $stacktest_depth\n");
+    const std::string report = dir.Path("report.txt");
+
+    const ChildOutcome outcome =
+        RunInChild(
+            [&]
+            {
+                const rlim_t small = rlim_t(1) << 20; // bytes
+                const rlimit limit = {small, small};
+                if (setrlimit(RLIMIT_STACK, &limit) != 0)
+                {
+                    return 2;
+                }
+                bool ok = false;
+                const std::string out = Stdout([&] { ok = script->Run(outer); });
+                std::ofstream(report)
+                    << ok << " "
+                    << EvalString("[$stacktest_nested, $stacktest_depth, $stacktest_after].inspect")
+                    << "\n"
+                    << out;
+                return 0;
+            });
+    ASSERT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+
+    std::ifstream in(report);
+    std::string ok;
+    std::string depths;
+    in >> ok;
+    in.ignore();
+    std::getline(in, depths);
+    std::ostringstream out;
+    out << in.rdbuf();
+    EXPECT_EQ(ok, "1");
+    int nestedDepth = 0;
+    int depth = 0;
+    int after = 0;
+    ASSERT_EQ(std::sscanf(depths.c_str(), "[%d, %d, %d]", &nestedDepth, &depth, &after), 3)
+        << depths;
+    EXPECT_EQ(nestedDepth, 50);
+    EXPECT_GT(depth, nestedDepth);
+    EXPECT_EQ(after, depth);
+    EXPECT_EQ(out.str().rfind("#<SystemStackError: stack level too deep>\n\tfrom " + itself +
+                                  ":2:in `run'\n\tfrom " + itself + ":2:in `<main>'\n",
+                              0),
+              0u)
+        << out.str().substr(0, 500);
+    EXPECT_EQ(Count(out.str(), "#<"), 1);
 }
 
 // A script's local variables are its own, whoever runs it; what it defines at its top level
