@@ -13,6 +13,8 @@
 #include <dazozoziz/parameterlist.h>
 #include <dazozoziz/scriptserver.h>
 #include <rizivu/agentaspect/agentaspect.h>
+#include <rizivu/agentaspect/effector.h>
+#include <rizivu/agentaspect/jointeffector.h>
 #include <rizivu/gamecontrolserver/baseparser.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
 #include <rizivu/physicsserver/hingejoint.h>
@@ -96,6 +98,36 @@ std::string JointLack(const std::string& name, const boost::shared_ptr<rizivu::J
     if (!joint->GetBody(rizivu::Joint::BI_FIRST) || !joint->GetBody(rizivu::Joint::BI_SECOND))
     {
         return "no joint '" + name + "' attached to two bodies";
+    }
+    return std::string();
+}
+
+// The commands name a joint's effector as its perceptor is named, with the "j" for joint turned
+// into the "e" for effector: "hj1" is driven by "he1", "rlj6" by "rle6".
+std::string EffectorName(std::string jointName)
+{
+    const std::string::size_type j = jointName.rfind('j');
+    if (j != std::string::npos)
+    {
+        jointName[j] = 'e';
+    }
+    return jointName;
+}
+
+// What keeps the commands from driving the hinge joint perceived as name, as "no ..."; empty when
+// nothing does. Its effector is found as a command finds it, by name among the aspect's
+// effectors, and must be a hinge effector with a hinge joint above it to bind to. That joint need
+// not be the one the world model reads, which for each elbow is its upper arm's.
+std::string EffectorLack(const rizivu::AgentAspect& aspect, const std::string& name)
+{
+    const std::string effectorName = EffectorName(name);
+    const boost::shared_ptr<rizivu::Effector> effector = aspect.GetEffector(effectorName);
+    const bool drives =
+        boost::dynamic_pointer_cast<rizivu::JointEffector<rizivu::HingeJoint>>(effector) &&
+        effector->FindParentSupportingClass<rizivu::HingeJoint>().lock();
+    if (!drives)
+    {
+        return "no effector '" + effectorName + "' for joint '" + name + "'";
     }
     return std::string();
 }
@@ -229,10 +261,14 @@ std::string TrainControl::RobotLack(rizivu::AgentAspect& aspect)
         return std::string("the field scene file '") + kFieldFile +
                "' gave the robot no physics world";
     }
+    aspect.UpdateEffectorMap();
     for (const std::pair<std::string, RobotPart>& joint : WorldModel::GetRobotJoints())
     {
-        const std::string lack =
-            JointLack(joint.first, mTrainServer->GetRobotPartJoint(joint.second));
+        std::string lack = JointLack(joint.first, mTrainServer->GetRobotPartJoint(joint.second));
+        if (lack.empty())
+        {
+            lack = EffectorLack(aspect, joint.first);
+        }
         if (!lack.empty())
         {
             return std::string("the robot scene file '") + kRobotFile + "' gave the robot " + lack;

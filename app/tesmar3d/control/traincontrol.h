@@ -56,7 +56,7 @@ private:
     // is no game control server or agent aspect to connect to, which start-up always provides.
     std::string ConnectLocally();
     // What the imported robot lacks of the physics world and the hinge joints that the agent
-    // reads and drives; empty when it lacks nothing.
+    // reads and drives, with their effectors; empty when it lacks nothing.
     std::string RobotLack(rizivu::AgentAspect& aspect);
     // Quit when the simulation server is bound, else the missing server's line.
     void EndRun();

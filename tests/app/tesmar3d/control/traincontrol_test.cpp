@@ -296,6 +296,7 @@ TEST(TrainControl, ExitRequestEndsAWaitForTheRestOfAFrame)
 const char kRobotFile[] = "rsg/agent/nao/nao.rsg";
 const char kFootJointStart[] = "(node HingeJoint";
 const char kFootJointEnd[] = "(setName rle6)))";
+const std::string kFootEffector = "(node HingeEffector (setName rle6))";
 
 void ReplaceFootJoint(const std::function<std::string(std::string joint)>& replacement)
 {
@@ -307,6 +308,11 @@ void ReplaceFootJoint(const std::function<std::string(std::string joint)>& repla
     const std::size_t end = text.find(kFootJointEnd, start) + sizeof(kFootJointEnd) - 1;
     text.replace(start, end - start, replacement(text.substr(start, end - start)));
     std::ofstream(kRobotFile, std::ios::trunc) << text;
+}
+
+std::string RemoveFootEffector(std::string joint)
+{
+    return joint.replace(joint.find(kFootEffector), kFootEffector.size(), "");
 }
 
 // The lines of text that start with prefix, each with its line end.
@@ -338,9 +344,9 @@ struct RobotJointCase
     std::string lines; // the cycle node's
 };
 
-// Every joint the agent reads and drives is checked, down to the last: it must exist, be a hinge
-// and link two bodies.
-TEST(TrainControl, ARobotWithoutAHingeJointBetweenTwoBodiesEndsTheRun)
+// Every joint the agent reads and drives is checked, down to the last: it must exist, be a hinge,
+// link two bodies and have below it the effector that the commands name.
+TEST(TrainControl, ARobotWithoutADrivableHingeJointBetweenTwoBodiesEndsTheRun)
 {
     const std::vector<RobotJointCase> cases = {
         {"the project's robot", [](std::string joint) { return joint; }, "body plays", ""},
@@ -357,6 +363,12 @@ TEST(TrainControl, ARobotWithoutAHingeJointBetweenTwoBodiesEndsTheRun)
              return joint.replace(joint.find(ankle), ankle.size(), "../../nosuchpart/physics");
          },
          "no body ends", NoBodyLine("no joint 'rlj6' attached to two bodies")},
+        {"a foot joint without its effector",
+         [](std::string joint) { return RemoveFootEffector(joint); }, "no body ends",
+         NoBodyLine("no effector 'rle6' for joint 'rlj6'")},
+        {"the foot's effector beside its joint",
+         [](std::string joint) { return RemoveFootEffector(joint) + kFootEffector; },
+         "no body ends", NoBodyLine("no effector 'rle6' for joint 'rlj6'")},
     };
     for (const RobotJointCase& c : cases)
     {
