@@ -54,13 +54,7 @@ bool Network::Init()
 
     try
     {
-        const Addr server(static_cast<Addr::PortType>(mPort & 0xFFFF), mHost);
-        int err = mSocket.connect(server) ? 0 : errno;
-        // The process catches signals that do not end the run (the interpreter's among them).
-        if (err == EINTR)
-        {
-            err = AwaitConnection();
-        }
+        const int err = Connect(Addr(static_cast<Addr::PortType>(mPort & 0xFFFF), mHost));
         if (err != 0)
         {
             // An exit request is no failure: the run ends without a word from the link.
@@ -83,6 +77,33 @@ bool Network::Init()
 
     mConnected = true;
     return true;
+}
+
+int Network::Connect(const dado::net::Addr& server)
+{
+    // A SIGINT handled before this point has left nothing to break off the attempt.
+    if (QuitRequested())
+    {
+        return EINTR;
+    }
+    // Not blocking, so that the wait that follows looks at the quit request: a request made
+    // between the look above and the call would otherwise wait out the system's retries.
+    if (mSocket.setNonBlocking(true) != 0)
+    {
+        return errno;
+    }
+    int err = mSocket.connect(server) ? 0 : errno;
+    // The process catches signals that do not end the run (the interpreter's among them).
+    if (err == EINPROGRESS || err == EINTR)
+    {
+        err = AwaitConnection();
+    }
+    // Sends and receives rely on a blocking socket.
+    if (mSocket.setNonBlocking(false) != 0 && err == 0)
+    {
+        err = errno;
+    }
+    return err;
 }
 
 int Network::AwaitConnection()

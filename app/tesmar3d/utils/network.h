@@ -2,6 +2,7 @@
 
 #include <dazozoziz/classobject.h>
 #include <dazozoziz/leaf.h>
+#include <net/addr.h>
 #include <net/tcpsocket.h>
 
 #include <sys/types.h>
@@ -27,9 +28,9 @@ public:
     // The socket is created and opened here, unconnected.
     Network();
 
-    // Binds to any local address, then connects to the host and port set now. A signal that
-    // interrupts the connect does not end it: the attempt goes on until it completes, or until
-    // the quit request, looked at as SelectInput does, ends it quietly with false.
+    // Binds to any local address, then connects to the host and port set now. A signal does not
+    // end the connect: the attempt goes on until it completes, or until the quit request, looked
+    // at before it starts and then as SelectInput does, ends it quietly with false.
     bool Init();
     void Done();
     // Blocks until the socket is readable. false once the quit request is set (looked at before
@@ -59,8 +60,11 @@ public:
     void OnLink() override;
 
 private:
-    // Waits for a connect that a signal interrupted, which the system carries on. Returns the
-    // error number of the attempt: 0 once connected, EINTR when the quit request came first.
+    // Connects the socket, leaving it blocking. Returns the error number of the attempt: 0 once
+    // connected, EINTR when the quit request came first.
+    int Connect(const dado::net::Addr& server);
+    // Waits for a connect under way, one that does not block or one that a signal interrupted,
+    // which the system carries on. Returns as Connect does.
     int AwaitConnection();
     // Waits for the socket to show one of events, looking at the quit request at least every
     // kWaitSliceMs; signals that leave it unset resume the wait. Returns > 0 with seen set, 0 once

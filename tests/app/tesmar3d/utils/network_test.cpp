@@ -468,6 +468,59 @@ TEST(NetworkTest, SignalDuringTheConnectLeavesTheAttemptGoing)
     }
 }
 
+// The program's SIGINT handler may run just before the connect, when no signal is left to break
+// it off: the request alone must end the attempt, or the busy server keeps the run for minutes.
+TEST(NetworkTest, QuitRequestEndsTheConnectQuietly)
+{
+    const struct
+    {
+        const char* what;
+        int unsetLooks; // looks at the quit request that find it unset
+    } cases[] = {
+        {"the run is to end already", 0},
+        {"the request comes just after the link looked", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BusyListener server;
+        Network network;
+        network.SetPort(server.GetPort());
+        int looks = 0;
+        network.SetQuitQuery([&looks, &c] { return looks++ >= c.unsetLooks; });
+
+        // A connect that ignores the request would wait out the system's retries: refusing the
+        // next one bounds the test, which then fails on the message and the time taken.
+        std::atomic<bool> returned(false);
+        std::thread guard(
+            [&]
+            {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (!returned && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (!returned)
+                {
+                    server.Close();
+                }
+            });
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = network.Init();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        returned = true;
+        guard.join();
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(network.WasConnected());
+        EXPECT_EQ(err, "");
+        EXPECT_LT(waited, std::chrono::seconds(1));
+        EXPECT_FALSE(network.SelectInput()); // closed
+    }
+}
+
 } // namespace
 
 TEST(NetworkTest, WaitsOnADescriptorBeyondTheSelectRange)
