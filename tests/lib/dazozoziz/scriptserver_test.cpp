@@ -22,7 +22,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -363,48 +362,38 @@ TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsO
     const std::string itself =
         dir.Write("itself.rb", "$stacktest_depth = ($stacktest_depth || 0) + 1\nrun(__FILE__)\n");
     const std::string outer = dir.Write("outer.rb", "run('" + nested + "')\nrun('" + itself +
-                                                        "')\n"
-                                                        "$stacktest_after = $stacktest_depth\n");
+                                                        "')\n$stacktest_after = "
+                                                        "$stacktest_depth\n");
     const std::string report = dir.Path("report.txt");
 
-    const ChildOutcome outcome =
-        RunInChild(
-            [&]
+    const ChildOutcome outcome = RunInChild(
+        [&]
+        {
+            const rlim_t small = rlim_t(1) << 20; // bytes
+            const rlimit limit = {small, small};
+            if (setrlimit(RLIMIT_STACK, &limit) != 0)
             {
-                const rlim_t small = rlim_t(1) << 20; // bytes
-                const rlimit limit = {small, small};
-                if (setrlimit(RLIMIT_STACK, &limit) != 0)
-                {
-                    return 2;
-                }
-                bool ok = false;
-                const std::string out = Stdout([&] { ok = script->Run(outer); });
-                std::ofstream(report)
-                    << ok << " "
-                    << EvalString("[$stacktest_nested, $stacktest_depth, $stacktest_after].inspect")
-                    << "\n"
-                    << out;
-                return 0;
-            });
+                return 2;
+            }
+            bool ok = false;
+            const std::string out = Stdout([&] { ok = script->Run(outer); });
+            // The depths as the script sees them, the run's result, then what it printed.
+            std::ofstream(report) << EvalString("[$stacktest_nested, "
+                                                "$stacktest_depth > $stacktest_nested, "
+                                                "$stacktest_after == $stacktest_depth].inspect")
+                                  << " " << ok << "\n"
+                                  << out;
+            return 0;
+        });
     ASSERT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
 
     std::ifstream in(report);
-    std::string ok;
-    std::string depths;
-    in >> ok;
-    in.ignore();
-    std::getline(in, depths);
+    std::string summary;
+    std::getline(in, summary);
     std::ostringstream out;
     out << in.rdbuf();
-    EXPECT_EQ(ok, "1");
-    int nestedDepth = 0;
-    int depth = 0;
-    int after = 0;
-    ASSERT_EQ(std::sscanf(depths.c_str(), "[%d, %d, %d]", &nestedDepth, &depth, &after), 3)
-        << depths;
-    EXPECT_EQ(nestedDepth, 50);
-    EXPECT_GT(depth, nestedDepth);
-    EXPECT_EQ(after, depth);
+    // 50 levels without an error; a deeper self-run; the outer script went on; its run succeeded.
+    EXPECT_EQ(summary, "[50, true, true] 1");
     EXPECT_EQ(out.str().rfind("#<SystemStackError: stack level too deep>\n\tfrom " + itself +
                                   ":2:in `run'\n\tfrom " + itself + ":2:in `<main>'\n",
                               0),
