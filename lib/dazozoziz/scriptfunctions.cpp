@@ -12,9 +12,12 @@
 #include <boost/any.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cinttypes>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <pthread.h>
@@ -209,28 +212,60 @@ VALUE Dispatch(const boost::shared_ptr<Leaf>& object, const std::string& functio
 // and go on.
 const std::size_t kNestedRunRoom = std::size_t(256) * 1024; // bytes
 
-// The bytes between this frame and the lowest address to which this thread's stack may grow (for
-// the main thread the system takes the stack size limit in force now); unbounded when the system
-// does not tell.
-std::size_t MachineStackRoom()
+// The lowest address of this thread's own stack, when here lies on it (for the main thread the
+// system takes the stack size limit in force now).
+bool ThreadStackLowest(std::uintptr_t here, std::uintptr_t& lowest)
 {
-    const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0)
     {
-        return unbounded;
+        return false;
     }
-    void* lowest = nullptr;
+    void* base = nullptr;
     std::size_t size = 0;
-    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    const bool known = pthread_attr_getstack(&attributes, &base, &size) == 0;
     pthread_attr_destroy(&attributes);
-    if (!known)
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base);
+    if (!known || here < start || here - start >= size)
     {
-        return unbounded;
+        return false;
     }
+    lowest = start;
+    return true;
+}
+
+// The start of the memory mapping that holds here. A fiber (Fiber, Enumerator#next) runs on a
+// stack that the interpreter maps apart from the thread's, with an inaccessible guard page below
+// it, so that stack ends where its mapping does.
+bool MappingLowest(std::uintptr_t here, std::uintptr_t& lowest)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+    {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2 &&
+            start <= here && here < end)
+        {
+            lowest = start;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bytes between this frame and the lowest address to which the stack that holds it may grow,
+// whichever stack that is; unbounded when the system does not tell.
+std::size_t MachineStackRoom()
+{
     const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(lowest);
-    return here > end ? here - end : 0;
+    std::uintptr_t lowest = 0;
+    if (!ThreadStackLowest(here, lowest) && !MappingLowest(here, lowest))
+    {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return here - lowest;
 }
 
 // Left by the interpreter's longjmp when it raises.

@@ -22,6 +22,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -284,6 +285,55 @@ class ScriptRunTest : public ScriptServerTest
 protected:
     int Refreshes() { return Count(Logged().normal->Text(), kRefreshLine); }
 
+    struct ChildRun
+    {
+        std::string summary; // the summary text's value, then the run's result
+        std::string out;     // what the run printed
+    };
+
+    // Runs file in a forked child, so that a run which overflows its stack cannot take the test
+    // program with it; prepare may change the child's process first (false: it could not).
+    ChildRun RunFileInChild(
+        const std::string& file, const std::string& summary,
+        const std::function<bool()>& prepare = [] { return true; })
+    {
+        const std::string report = dir.Path("report.txt");
+        std::remove(report.c_str()); // an earlier child's
+        const ChildOutcome outcome = RunInChild(
+            [&]
+            {
+                if (!prepare())
+                {
+                    return 2;
+                }
+                bool ok = false;
+                const std::string out = Stdout([&] { ok = script->Run(file); });
+                std::ofstream(report) << EvalString(summary) << " " << ok << "\n" << out;
+                return 0;
+            });
+        EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+
+        std::ifstream in(report);
+        ChildRun run;
+        std::getline(in, run.summary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        run.out = out.str();
+        return run;
+    }
+
+    // The innermost run of the self-running file was refused at its line 2, and nothing else
+    // failed.
+    static void ExpectOneTooDeepError(const ChildRun& run, const std::string& itself)
+    {
+        EXPECT_EQ(run.out.rfind("#<SystemStackError: stack level too deep>\n\tfrom " + itself +
+                                    ":2:in `run'\n\tfrom " + itself + ":2:in `<main>'\n",
+                                0),
+                  0u)
+            << run.out.substr(0, 500);
+        EXPECT_EQ(Count(run.out, "#<"), 1);
+    }
+
     TempDir dir;
 };
 
@@ -364,42 +414,56 @@ TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsO
     const std::string outer = dir.Write("outer.rb", "run('" + nested + "')\nrun('" + itself +
                                                         "')\n$stacktest_after = "
                                                         "$stacktest_depth\n");
-    const std::string report = dir.Path("report.txt");
-
-    const ChildOutcome outcome = RunInChild(
-        [&]
-        {
-            const rlim_t small = rlim_t(1) << 20; // bytes
-            const rlimit limit = {small, small};
-            if (setrlimit(RLIMIT_STACK, &limit) != 0)
-            {
-                return 2;
-            }
-            bool ok = false;
-            const std::string out = Stdout([&] { ok = script->Run(outer); });
-            // The depths as the script sees them, the run's result, then what it printed.
-            std::ofstream(report) << EvalString("[$stacktest_nested, "
-                                                "$stacktest_depth > $stacktest_nested, "
-                                                "$stacktest_after == $stacktest_depth].inspect")
-                                  << " " << ok << "\n"
-                                  << out;
-            return 0;
-        });
-    ASSERT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
-
-    std::ifstream in(report);
-    std::string summary;
-    std::getline(in, summary);
-    std::ostringstream out;
-    out << in.rdbuf();
+    // The depths as the script sees them.
+    const ChildRun run = RunFileInChild(outer,
+                                        "[$stacktest_nested, $stacktest_depth > $stacktest_nested, "
+                                        "$stacktest_after == $stacktest_depth].inspect",
+                                        []
+                                        {
+                                            const rlim_t small = rlim_t(1) << 20; // bytes
+                                            const rlimit limit = {small, small};
+                                            return setrlimit(RLIMIT_STACK, &limit) == 0;
+                                        });
     // 50 levels without an error; a deeper self-run; the outer script went on; its run succeeded.
-    EXPECT_EQ(summary, "[50, true, true] 1");
-    EXPECT_EQ(out.str().rfind("#<SystemStackError: stack level too deep>\n\tfrom " + itself +
-                                  ":2:in `run'\n\tfrom " + itself + ":2:in `<main>'\n",
-                              0),
-              0u)
-        << out.str().substr(0, 500);
-    EXPECT_EQ(Count(out.str(), "#<"), 1);
+    EXPECT_EQ(run.summary, "[50, true, true] 1");
+    ExpectOneTooDeepError(run, itself);
+}
+
+// A fiber, and Enumerator#next, which runs on one, has a machine stack of its own apart from the
+// thread's: a nested run there is refused only when that stack runs short, and a script that runs
+// itself there ends in a script error as on the thread's stack (a fiber's stack is small).
+TEST_F(ScriptRunTest, ANestedRunInsideAFiberIsRefusedOnlyWhenTheFibersOwnStackRunsShort)
+{
+    const std::string nested =
+        dir.Write("fiber_nested.rb", "$fibertest_nested += 1\n"
+                                     "run(__FILE__) if $fibertest_nested < 10\n");
+    const std::string itself =
+        dir.Write("fiber_itself.rb", "$fibertest_depth += 1\nrun(__FILE__)\n");
+    struct Case
+    {
+        const char* name;
+        const char* before; // Ruby text around a run
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Fiber", "Fiber.new { ", " }.resume"},
+        {"Enumerator#next", "Enumerator.new { |y| ", "; y << 1 }.next"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string outer =
+            dir.Write("fiber_outer.rb", "$fibertest_nested = 0\n$fibertest_depth = 0\n" +
+                                            std::string(c.before) + "run('" + nested + "')" +
+                                            c.after + "\n" + c.before + "run('" + itself + "')" +
+                                            c.after + "\n$fibertest_after = $fibertest_depth\n");
+
+        const ChildRun run = RunFileInChild(outer, "[$fibertest_nested, $fibertest_depth > 10, "
+                                                   "$fibertest_after == $fibertest_depth].inspect");
+        // Ten levels without an error; a deeper self-run; the outer script went on.
+        EXPECT_EQ(run.summary, "[10, true, true] 1");
+        ExpectOneTooDeepError(run, itself);
+    }
 }
 
 // A script's local variables are its own, whoever runs it; what it defines at its top level
