@@ -322,6 +322,28 @@ protected:
         return run;
     }
 
+    // Scripts that count their depth in globals named after prefix: nested runs itself until it
+    // is levels deep, itself runs itself without end. An outer script that runs them ends with
+    // $<prefix>_after = $<prefix>_depth.
+    struct SelfRunning
+    {
+        std::string nested;
+        std::string itself;
+        std::string summary; // script text: [nested's depth, itself deeper, the outer went on]
+    };
+    SelfRunning WriteSelfRunningScripts(const std::string& prefix, int levels)
+    {
+        const std::string nested = "$" + prefix + "_nested";
+        const std::string depth = "$" + prefix + "_depth";
+        return {dir.Write(prefix + "_nested.rb", nested + " = (" + nested + " || 0) + 1\n" +
+                                                     "run(__FILE__) if " + nested + " < " +
+                                                     std::to_string(levels) + "\n"),
+                dir.Write(prefix + "_itself.rb",
+                          depth + " = (" + depth + " || 0) + 1\nrun(__FILE__)\n"),
+                "[" + nested + ", " + depth + " > " + nested + ", $" + prefix +
+                    "_after == " + depth + "].inspect"};
+    }
+
     // The innermost run of the self-running file was refused at its line 2, and nothing else
     // failed.
     static void ExpectOneTooDeepError(const ChildRun& run, const std::string& itself)
@@ -406,18 +428,11 @@ TEST_F(ScriptRunTest, ScriptsRunFurtherScriptsAndGoOnAfterTheirErrors)
 // few levels.
 TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsOut)
 {
-    const std::string nested =
-        dir.Write("nested.rb", "$stacktest_nested = ($stacktest_nested || 0) + 1\n"
-                               "run(__FILE__) if $stacktest_nested < 50\n");
-    const std::string itself =
-        dir.Write("itself.rb", "$stacktest_depth = ($stacktest_depth || 0) + 1\nrun(__FILE__)\n");
-    const std::string outer = dir.Write("outer.rb", "run('" + nested + "')\nrun('" + itself +
-                                                        "')\n$stacktest_after = "
-                                                        "$stacktest_depth\n");
-    // The depths as the script sees them.
-    const ChildRun run = RunFileInChild(outer,
-                                        "[$stacktest_nested, $stacktest_depth > $stacktest_nested, "
-                                        "$stacktest_after == $stacktest_depth].inspect",
+    const SelfRunning scripts = WriteSelfRunningScripts("stacktest", 50);
+    const std::string outer =
+        dir.Write("outer.rb", "run('" + scripts.nested + "')\nrun('" + scripts.itself +
+                                  "')\n$stacktest_after = $stacktest_depth\n");
+    const ChildRun run = RunFileInChild(outer, scripts.summary,
                                         []
                                         {
                                             const rlim_t small = rlim_t(1) << 20; // bytes
@@ -426,7 +441,7 @@ TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsO
                                         });
     // 50 levels without an error; a deeper self-run; the outer script went on; its run succeeded.
     EXPECT_EQ(run.summary, "[50, true, true] 1");
-    ExpectOneTooDeepError(run, itself);
+    ExpectOneTooDeepError(run, scripts.itself);
 }
 
 // A fiber, and Enumerator#next, which runs on one, has a machine stack of its own apart from the
@@ -434,11 +449,7 @@ TEST_F(ScriptRunTest, AScriptThatRunsItselfEndsInAScriptErrorBeforeTheStackRunsO
 // itself there ends in a script error as on the thread's stack (a fiber's stack is small).
 TEST_F(ScriptRunTest, ANestedRunInsideAFiberIsRefusedOnlyWhenTheFibersOwnStackRunsShort)
 {
-    const std::string nested =
-        dir.Write("fiber_nested.rb", "$fibertest_nested += 1\n"
-                                     "run(__FILE__) if $fibertest_nested < 10\n");
-    const std::string itself =
-        dir.Write("fiber_itself.rb", "$fibertest_depth += 1\nrun(__FILE__)\n");
+    const SelfRunning scripts = WriteSelfRunningScripts("fibertest", 10);
     struct Case
     {
         const char* name;
@@ -452,17 +463,14 @@ TEST_F(ScriptRunTest, ANestedRunInsideAFiberIsRefusedOnlyWhenTheFibersOwnStackRu
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string outer =
-            dir.Write("fiber_outer.rb", "$fibertest_nested = 0\n$fibertest_depth = 0\n" +
-                                            std::string(c.before) + "run('" + nested + "')" +
-                                            c.after + "\n" + c.before + "run('" + itself + "')" +
-                                            c.after + "\n$fibertest_after = $fibertest_depth\n");
-
-        const ChildRun run = RunFileInChild(outer, "[$fibertest_nested, $fibertest_depth > 10, "
-                                                   "$fibertest_after == $fibertest_depth].inspect");
+        const std::string outer = dir.Write(
+            "fiber_outer.rb", std::string(c.before) + "run('" + scripts.nested + "')" + c.after +
+                                  "\n" + c.before + "run('" + scripts.itself + "')" + c.after +
+                                  "\n$fibertest_after = $fibertest_depth\n");
+        const ChildRun run = RunFileInChild(outer, scripts.summary);
         // Ten levels without an error; a deeper self-run; the outer script went on.
         EXPECT_EQ(run.summary, "[10, true, true] 1");
-        ExpectOneTooDeepError(run, itself);
+        ExpectOneTooDeepError(run, scripts.itself);
     }
 }
 
