@@ -43,6 +43,19 @@ const int kMaxCrashFrames = 200;
 // The entry point of a bundle, which appends one class object per class it provides.
 typedef void (*TRegisterBundle)(std::list<boost::shared_ptr<Class>>& classes);
 
+// Standard output has writers that go around its buffer: the interpreter writes each puts at
+// once, the SIGINT handler straight to the descriptor. Sent to a file or a pipe it would be
+// block-buffered and written out in the middle of a line, ahead of their text; line-buffered, as
+// on a terminal, it hands on every line whole, as soon as it is complete.
+void LineBufferStandardOutput()
+{
+    if (isatty(STDOUT_FILENO) == 0)
+    {
+        std::fflush(stdout);
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    }
+}
+
 // A backtrace line "module(mangled+0x1f) [0x...]" with the symbol demangled where it can be.
 std::string Demangle(const char* description)
 {
@@ -176,6 +189,7 @@ void Core::CreateServers(const boost::shared_ptr<CoreContext>& context)
     mLogServer = boost::dynamic_pointer_cast<LogServer>(
         context->New("dazozoziz/LogServer", "/sys/server/log"));
     mLogServer->AddStream(&std::cerr, LogServer::eError);
+    LineBufferStandardOutput();
     mLogServer->AddStream(&std::cout, LogServer::eNormal | LogServer::eWarning);
     mFileServer = boost::dynamic_pointer_cast<FileServer>(
         context->New("dazozoziz/FileServer", "/sys/server/file"));

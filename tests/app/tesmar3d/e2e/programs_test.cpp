@@ -552,7 +552,7 @@ TEST(ProgramDebugMode, MainJobPlaysLocallyUntilSigint)
     EXPECT_TRUE(program.WaitForStdout("(TrainControl) Network not found.Entering Debug Mode\n",
                                       kRunLimit))
         << program.Stdout() << program.Stderr();
-    // The log reaches the file in blocks; the rest arrives as the program ends.
+    // A few seconds of play before the interrupt.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     program.Signal(SIGINT);
     ASSERT_TRUE(program.Wait(kRunLimit));

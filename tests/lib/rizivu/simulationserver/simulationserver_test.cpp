@@ -1,10 +1,13 @@
 // The run loop: which hooks run in which pass, how pending time becomes physics steps, how a run
 // ends, and the script functions of the server and its control nodes.
+#include "../../../support/childprocess.h"
 #include "../support/simulationfixture.h"
 
 #include <dazozoziz/classobject.h>
 #include <dazozoziz/core.h>
 #include <dazozoziz/gcvalue.h>
+#include <dazozoziz/logserver.h>
+#include <dazozoziz/object.h>
 #include <dazozoziz/scriptserver.h>
 #include <rizivu/controlaspect/controlaspect.h>
 #include <rizivu/gamecontrolserver/gamecontrolserver.h>
@@ -16,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/shared_ptr.hpp>
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <thread>
@@ -519,6 +526,117 @@ TEST_F(SimulationServerTest, AnInterruptFromAScriptReachesTheServerAndTheScriptG
     EXPECT_TRUE(script->Eval("$afterInterrupt + 1", next));
     EXPECT_TRUE(next.GetInt(value));
     EXPECT_EQ(value, 2);
+}
+
+// One line of a player's output and who writes it.
+struct OutputLine
+{
+    enum EWriter
+    {
+        eLog,
+        eInterpreter
+    } writer;
+    unsigned int priority; // of a log line
+    std::string text;      // without its line end
+};
+
+// Log lines of every priority with the interpreter's own among them, several blocks of a file's
+// buffer long. An error line empties the buffer of standard output first (standard error is tied
+// to it), so the stretches between them are longer than a block.
+std::vector<OutputLine> PlayerOutput()
+{
+    using dazozoziz::LogServer;
+    std::vector<OutputLine> lines;
+    for (int i = 0; i < 150; ++i)
+    {
+        const std::string number = std::to_string(i);
+        lines.push_back({OutputLine::eLog, LogServer::eNormal,
+                         "(OutputTest) line " + number +
+                             " at normal priority, long enough that a few dozen of them fill a "
+                             "block"});
+        if (i % 7 == 3)
+        {
+            lines.push_back(
+                {OutputLine::eLog, LogServer::eWarning, "(OutputTest) WARNING: line " + number});
+        }
+        if (i % 60 == 55)
+        {
+            lines.push_back(
+                {OutputLine::eLog, LogServer::eError, "(OutputTest) ERROR: line " + number});
+        }
+        if (i % 13 == 8)
+        {
+            lines.push_back({OutputLine::eInterpreter, 0, "puts from the script, " + number});
+        }
+    }
+    return lines;
+}
+
+std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+    {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+// League teams send each player's output to a file. Standard output and error in one pipe get
+// every line whole and in the order written, the interpreter's own among them, and the SIGINT
+// line after every line written before the signal.
+TEST(SimulationServerOutput, SentToAPipeEveryLineArrivesWholeAndInOrder)
+{
+    const std::vector<OutputLine> lines = PlayerOutput();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const ChildOutcome outcome = RunInChild(
+        [&]
+        {
+            close(fds[0]);
+            if (dup2(fds[1], STDOUT_FILENO) < 0 || dup2(fds[1], STDERR_FILENO) < 0)
+            {
+                return 2;
+            }
+            // As in a program whose output has gone to a pipe from its start.
+            std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+            const boost::shared_ptr<dazozoziz::Core> core(new dazozoziz::Core());
+            core->Construct(core);
+            RegisterSimulationClasses(*core);
+            // Its constructor installs the SIGINT handler.
+            const boost::shared_ptr<dazozoziz::Object> server =
+                core->New("rizivu/SimulationServer");
+            const boost::shared_ptr<dazozoziz::LogServer> log = core->GetLogServer();
+            for (const OutputLine& line : lines)
+            {
+                if (line.writer == OutputLine::eLog)
+                {
+                    log->Priority(line.priority) << line.text << std::endl;
+                }
+                else if (!core->GetScriptServer()->Eval("puts '" + line.text + "'"))
+                {
+                    return 3;
+                }
+            }
+            std::raise(SIGINT);
+            log->Normal() << "(OutputTest) after the signal" << std::endl;
+            std::fflush(nullptr); // as the program's exit does
+            return server ? 0 : 4;
+        });
+    close(fds[1]);
+    const std::string out = ReadToEnd(fds[0]);
+    close(fds[0]);
+
+    EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+    std::string expected;
+    for (const OutputLine& line : lines)
+    {
+        expected += line.text + "\n";
+    }
+    expected += "(SimulationServer) caught SIGINT. exiting.\n(OutputTest) after the signal\n";
+    EXPECT_EQ(out, expected);
 }
 
 TEST_F(SimulationServerTest, InterruptBreaksABlockingRead)
